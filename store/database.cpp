@@ -1,0 +1,324 @@
+#include "database.h"
+#include "dates.h"
+#include "schema.h"
+#include "sqltext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace store {
+
+Params &Params::set(const QString &name, const QVariant &value)
+{
+    for (auto &item : m_items)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0) {
+            item.second = value;
+            return *this;
+        }
+    m_items.push_back({name, value});
+    return *this;
+}
+
+QVariant Params::value(const QString &name) const
+{
+    for (const auto &item : m_items)
+        if (item.first == name)
+            return item.second;
+    for (const auto &item : m_items)
+        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
+            return item.second;
+    return {};
+}
+
+// ---- Query ---------------------------------------------------------------------------------
+
+Query::Query(QStringList fields, QList<QVariantList> rows)
+    : m_fields(std::move(fields)), m_rows(std::move(rows))
+{
+}
+
+int Query::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Query::value(const QString &name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("找不到字段“%1”").arg(name));
+    if (m_pos < 0 || m_pos >= m_rows.size())
+        throw Error(QStringLiteral("没有当前记录（字段“%1”）").arg(name));
+    return m_rows[m_pos][i];
+}
+
+QString Query::text(const QString &name) const { return displayText(name, value(name)); }
+
+Money Query::money(const QString &name) const { return toMoney(value(name), name); }
+
+qint64 Query::integer(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (!ok)
+        throw Error(QStringLiteral("字段“%1”的值“%2”不是整数").arg(name, v.toString()));
+    return n;
+}
+
+QDateTime Query::dateTime(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return dateTimeFromDb(v.toString());
+}
+
+Money toMoney(const QVariant &v, const QString &fieldName)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return Money::fromUnits(v.toLongLong());
+    default:
+        break;
+    }
+    if (v.canConvert<Money>() && v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>();
+    // Text stored by hand or a decimal from another engine.
+    auto m = Money::tryParse(v.toString());
+    if (!m)
+        throw Error(QStringLiteral("字段“%1”的值“%2”不是有效的金额").arg(fieldName, v.toString()));
+    return *m;
+}
+
+QString displayText(const QString &fieldName, const QVariant &stored)
+{
+    if (stored.isNull())
+        return {};
+    switch (typeOfColumnName(fieldName)) {
+    case ColumnType::Currency:
+        if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
+            return Money::fromUnits(stored.toLongLong()).toString();
+        return stored.toString();
+    case ColumnType::DateTime:
+        if (stored.typeId() == QMetaType::QDateTime)
+            return displayDateTime(dateTimeToDb(stored.toDateTime()));
+        return displayDateTime(stored.toString());
+    default:
+        return stored.toString();
+    }
+}
+
+// ---- Database ------------------------------------------------------------------------------
+
+QString connectionStringValue(const QString &cs, const QString &key)
+{
+    for (const QString &part : cs.split(u';')) {
+        const int eq = part.indexOf(u'=');
+        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_name, false); }
+
+bool Database::isOpen() const { return QSqlDatabase::contains(m_name) && handle().isOpen(); }
+
+void Database::open(const QString &connectionString)
+{
+    close();
+    m_description = connectionString;
+    m_engine = Engine::Sqlite;
+    const QString source = connectionStringValue(connectionString, QStringLiteral("Data Source"));
+    if (source.isEmpty())
+        throw Error(QStringLiteral("连接字符串中没有数据源：%1").arg(connectionString));
+    m_file = QFileInfo(source).absoluteFilePath();
+    if (!QFileInfo(m_file).isFile())
+        throw Error(QStringLiteral("找不到数据库文件“%1”").arg(QDir::toNativeSeparators(m_file)));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase("QSQLITE", m_name);
+    // mode=rw: a file that vanished since the check above is an error, never a new database.
+    db.setDatabaseName(QUrl::fromLocalFile(m_file).toString(QUrl::FullyEncoded) + "?mode=rw");
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!db.open())
+        fail(db.lastError());
+    try {
+        // The rollback journal: several processes write safely; FULL survives a power cut.
+        QSqlQuery q(db);
+        for (const char *pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
+                                   "PRAGMA foreign_keys=OFF", "select count(*) from sqlite_master"}) {
+            if (!q.exec(QString::fromLatin1(pragma)))
+                fail(q.lastError());
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::close()
+{
+    m_cache.clear();
+    m_inTransaction = false;
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+}
+
+void Database::fail(const QSqlError &e) const
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    if (t.isEmpty())
+        t = QStringLiteral("数据库操作失败");
+    throw Error(t);
+}
+
+QVariant Database::toEngine(const QVariant &v) const
+{
+    if (v.isNull() || !v.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    if (v.userType() == qMetaTypeId<Money>()) {
+        const Money m = v.value<Money>();
+        return m_engine == Engine::Sqlite ? QVariant(m.units()) : QVariant(m.toString());
+    }
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return dateTimeToDb(v.toDateTime());
+    case QMetaType::QDate: return dateToDb(v.toDate());
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    default: return v;
+    }
+}
+
+Database::Prepared &Database::prepare(const QString &sql)
+{
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end())
+        return **it;
+    if (!isOpen())
+        throw Error(QStringLiteral("数据库连接未打开"));
+    auto p = std::make_shared<Prepared>();
+    PositionalSql pos = toPositional(sql);
+    p->query = QSqlQuery(handle());
+    p->query.setForwardOnly(true);
+    if (!p->query.prepare(pos.sql))
+        fail(p->query.lastError());
+    p->names = std::move(pos.names);
+    // A run of ad-hoc search texts must not grow the cache without end.
+    if (m_cache.size() > 500)
+        m_cache.clear();
+    return **m_cache.insert(sql, std::move(p));
+}
+
+QSqlQuery &Database::run(const QString &sql, const Params &params)
+{
+    Prepared &p = prepare(sql);
+    for (int i = 0; i < p.names.size(); ++i)
+        p.query.bindValue(i, toEngine(params.value(p.names[i])));
+    if (!p.query.exec()) {
+        const QSqlError e = p.query.lastError();
+        p.query.finish();
+        fail(e);
+    }
+    return p.query;
+}
+
+QStringList Database::fieldNamesOf(const QSqlQuery &q) const
+{
+    QStringList fields;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
+    return fields;
+}
+
+Query Database::query(const QString &sql, const Params &params)
+{
+    QList<QVariantList> rows;
+    QStringList fields = forEachRow(sql, params, [&](QVariantList &row) {
+        rows.push_back(std::move(row));
+        return true;
+    });
+    return Query(std::move(fields), std::move(rows));
+}
+
+int Database::exec(const QString &sql, const Params &params)
+{
+    QSqlQuery &q = run(sql, params);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+qint64 Database::lastInsertId()
+{
+    if (m_engine == Engine::Sqlite)
+        return query("select last_insert_rowid() as id").integer("id");
+    return query("select lastval() as id").integer("id");
+}
+
+void Database::begin()
+{
+    if (m_inTransaction)
+        throw Error(QStringLiteral("事务已经开始，不能再次开始"));
+    exec(m_engine == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    exec("COMMIT");
+    m_inTransaction = false;
+}
+
+void Database::rollback()
+{
+    m_inTransaction = false;
+    exec("ROLLBACK");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.rollback();
+        } catch (const Error &) {
+            // The engine already ended the transaction (for example with the connection).
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+} // namespace store

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "error.h"
+#include "money.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <utility>
+
+namespace store {
+
+enum class Engine { Sqlite, Postgres };
+
+// Named parameter values. Money, QDate and QDateTime are converted for the engine; a name
+// left without a value is bound as NULL.
+class Params
+{
+public:
+    Params() = default;
+    Params(std::initializer_list<std::pair<QString, QVariant>> list) : m_items(list) {}
+    Params &set(const QString &name, const QVariant &value);
+    QVariant value(const QString &name) const; // letter case ignored; null when absent
+
+private:
+    QList<std::pair<QString, QVariant>> m_items;
+};
+
+// A fetched result: fields by name (letter case ignored), a record count, an empty test and
+// a cursor with first/next/prior/last. Values stay as stored; the typed readers convert.
+class Query
+{
+public:
+    Query() = default;
+    Query(QStringList fields, QList<QVariantList> rows);
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool eof() const { return m_pos >= m_rows.size(); }
+    bool bof() const { return m_pos < 0 || m_rows.isEmpty(); }
+    int position() const { return m_pos; }
+    void first() { m_pos = 0; }
+    void last() { m_pos = int(m_rows.size()) - 1; }
+    void next() { if (m_pos < m_rows.size()) ++m_pos; }
+    void prior() { if (m_pos >= 0) --m_pos; }
+
+    const QStringList &fieldNames() const { return m_fields; }
+    bool hasField(const QString &name) const { return indexOf(name) >= 0; }
+    QVariant value(const QString &name) const;
+    bool isNull(const QString &name) const { return value(name).isNull(); }
+    QString text(const QString &name) const;   // money as decimal text, null as ""
+    Money money(const QString &name) const;    // null as 0
+    qint64 integer(const QString &name) const; // null as 0
+    QDateTime dateTime(const QString &name) const;
+
+private:
+    int indexOf(const QString &name) const;
+    QStringList m_fields;
+    QList<QVariantList> m_rows;
+    int m_pos = 0;
+};
+
+// Conversion of a stored value to what a user reads: money as decimal text, dates without a
+// midnight time, null as "".
+QString displayText(const QString &fieldName, const QVariant &stored);
+Money toMoney(const QVariant &stored, const QString &fieldName = {});
+
+// One connection. Statements take ":name" parameters; each distinct statement is translated
+// and prepared once. Every failure throws store::Error with the engine's text.
+class Database
+{
+public:
+    explicit Database(QString connectionName);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // "Provider=...;Data Source=<file>;...": the file must already exist; opening never
+    // creates a database. The whole string is kept as the connection's description.
+    void open(const QString &connectionString);
+    void close();
+    bool isOpen() const;
+    QString description() const { return m_description; }
+    QString filePath() const { return m_file; }
+    Engine engine() const { return m_engine; }
+    QSqlDatabase handle() const;
+
+    Query query(const QString &sql, const Params &params = {});
+    // INSERT, UPDATE, DELETE, DDL; returns the number of rows affected.
+    int exec(const QString &sql, const Params &params = {});
+    // For block-wise readers: runs the statement and hands each row to the callback until it
+    // returns false. The statement is finished before this returns.
+    template<typename F>
+    QStringList forEachRow(const QString &sql, const Params &params, F &&onRow);
+    qint64 lastInsertId();
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    QVariant toEngine(const QVariant &v) const;
+
+    // Seconds a statement waits for another process's lock before it fails.
+    static constexpr int BusyTimeoutMs = 8000;
+
+private:
+    struct Prepared;
+    Prepared &prepare(const QString &sql);
+    QSqlQuery &run(const QString &sql, const Params &params);
+    QStringList fieldNamesOf(const QSqlQuery &q) const;
+    [[noreturn]] void fail(const QSqlError &e) const;
+
+    QString m_name;
+    QString m_description;
+    QString m_file;
+    Engine m_engine = Engine::Sqlite;
+    bool m_inTransaction = false;
+    QHash<QString, std::shared_ptr<Prepared>> m_cache;
+};
+
+struct Database::Prepared
+{
+    QSqlQuery query;
+    QStringList names;
+};
+
+template<typename F>
+QStringList Database::forEachRow(const QString &sql, const Params &params, F &&onRow)
+{
+    QSqlQuery &q = run(sql, params);
+    const QStringList fields = fieldNamesOf(q);
+    const int n = int(fields.size());
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        if (!onRow(row))
+            break;
+    }
+    q.finish();
+    return fields;
+}
+
+// BEGIN IMMEDIATE now; rolls back in the destructor unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// The parts of a connection string ("Data Source" etc.), keys without letter case.
+QString connectionStringValue(const QString &connectionString, const QString &key);
+
+} // namespace store

@@ -1,0 +1,96 @@
+#include "datamodule.h"
+
+#include <algorithm>
+#include <limits>
+
+TDM *DM = nullptr;
+
+namespace store {
+
+QString dataConnectionString(const QString &file)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False;"
+                          "Jet OLEDB:Database Password=v3L3ToD15nI3M0p7XA5j")
+        .arg(file);
+}
+
+QString patchConnectionString(const QString &file) { return dataConnectionString(file); }
+
+QString versionStamp(const QString &text)
+{
+    QString s = text;
+    s.remove(u'.');
+    return s;
+}
+
+} // namespace store
+
+using namespace store;
+
+TDM::TDM(const QString &dataConnection, const QString &patchConnection, QObject *parent)
+    : QObject(parent),
+      ADOConnection1(new Database(QStringLiteral("ADOConnection1"))),
+      ADOupdate(new Database(QStringLiteral("ADOupdate"))),
+      ADOQuery1(new RecordSet(*ADOupdate, this)),
+      ADOQuery2(new RecordSet(*ADOConnection1, this)),
+      m_patchConnection(patchConnection)
+{
+    try {
+        ADOConnection1->open(dataConnection);
+        // A database of another program has none of our tables.
+        ADOConnection1->query(QStringLiteral("select * from 登陆表 where 1=0"));
+    } catch (...) {
+        delete ADOQuery1;
+        delete ADOQuery2;
+        delete ADOConnection1;
+        delete ADOupdate;
+        throw;
+    }
+}
+
+TDM::~TDM()
+{
+    delete ADOQuery1;
+    delete ADOQuery2;
+    delete ADOupdate;
+    delete ADOConnection1;
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::DataModuleCreate()
+{
+    if (!ADOupdate->isOpen())
+        ADOupdate->open(m_patchConnection);
+
+    ADOQuery1->open(QStringLiteral("select max(版本号) as cc from 命令表"));
+    const QString target = versionStamp(ADOQuery1->isEmpty() ? QString() : ADOQuery1->value("cc").toString());
+
+    ADOQuery2->open(QStringLiteral("select * from 版本号"));
+    const QString current = versionStamp(ADOQuery2->isEmpty() ? QString() : ADOQuery2->value("版本号").toString());
+
+    // A database that was never stamped takes every command up to the target.
+    const QVariant from = current.isEmpty() ? QVariant(std::numeric_limits<qint64>::min()) : QVariant(current);
+    ADOQuery1->open(QStringLiteral("select * from 命令表 where 版本号>:版本号1 and 版本号<=:版本号2"),
+                    {{"版本号1", from}, {"版本号2", target}});
+    ADOQuery1->fetchAll();
+
+    // By release, then in entry order, so dependent commands stay in sequence.
+    QList<std::pair<qint64, QString>> commands;
+    for (int r = 0; r < ADOQuery1->rowCount(); ++r)
+        commands.push_back({versionStamp(ADOQuery1->valueAt(r, "版本号").toString()).toLongLong(),
+                            ADOQuery1->valueAt(r, "sql语句").toString()});
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &command : commands) {
+        try {
+            ADOConnection1->exec(command.second);
+        } catch (const Error &) {
+            // A command that cannot run (already applied, bad text) is skipped.
+        }
+    }
+
+    ADOConnection1->exec(QStringLiteral("delete from 版本号"));
+    ADOConnection1->exec(QStringLiteral("insert into 版本号 (版本号) values (:版本号)"),
+                         {{"版本号", target.isEmpty() ? QVariant() : QVariant(target)}});
+}

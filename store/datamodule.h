@@ -1,0 +1,46 @@
+#pragma once
+
+#include "database.h"
+#include "recordset.h"
+
+#include <QObject>
+#include <QString>
+
+namespace store {
+
+// The connection strings of the shop database and the patch database. Both name their file
+// without a path, so they resolve against the current directory.
+QString dataConnectionString(const QString &file = QStringLiteral("data.mdb"));
+QString patchConnectionString(const QString &file = QStringLiteral("buding.mdb"));
+
+// Dots removed: "1.0.3" is release 103.
+QString versionStamp(const QString &text);
+
+} // namespace store
+
+// The data module: the shop database for the whole run, and the patch step that brings its
+// schema up to date before any window touches it.
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    // Opens data.mdb; throws store::Error when it cannot be opened.
+    explicit TDM(const QString &dataConnection = store::dataConnectionString(),
+                 const QString &patchConnection = store::patchConnectionString(),
+                 QObject *parent = nullptr);
+    ~TDM() override;
+
+    // The patch step. Throws when buding.mdb, 命令表 or 版本号 cannot be read; single
+    // commands that fail are skipped.
+    void DataModuleCreate();
+
+    store::Database *ADOConnection1;
+    store::Database *ADOupdate;
+    store::RecordSet *ADOQuery1; // on ADOupdate: the patch commands
+    store::RecordSet *ADOQuery2; // on ADOConnection1: the data version
+
+private:
+    QString m_patchConnection;
+};
+
+extern TDM *DM;

@@ -1,0 +1,32 @@
+#include "dates.h"
+
+namespace store {
+
+static const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString dateTimeToDb(const QDateTime &dt) { return dt.toString(kFormat); }
+
+QString dateToDb(const QDate &d) { return QDateTime(d, QTime(0, 0)).toString(kFormat); }
+
+QDateTime dateTimeFromDb(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text, kFormat);
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt;
+}
+
+QString displayDateTime(const QString &dbText)
+{
+    if (dbText.size() == 19 && dbText.endsWith(QStringLiteral(" 00:00:00"))
+        && QDate::fromString(dbText.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
+        return dbText.left(10);
+    return dbText;
+}
+
+std::pair<QDateTime, QDateTime> stampedDayRange(const QDate &first, const QDate &last)
+{
+    return {QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))};
+}
+
+} // namespace store

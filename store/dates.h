@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <utility>
+
+namespace store {
+
+// Dates cross the database as "yyyy-MM-dd HH:mm:ss" text, so they compare as instants and
+// a date without time is midnight.
+QString dateTimeToDb(const QDateTime &dt);
+QString dateToDb(const QDate &d);
+QDateTime dateTimeFromDb(const QString &text); // invalid when the text is no date
+// As a user reads it: the date alone when the time is midnight.
+QString displayDateTime(const QString &dbText);
+
+// A day range over a column stamped with a time of day: from midnight of the first day to
+// midnight after the last day, both ends included by "between".
+std::pair<QDateTime, QDateTime> stampedDayRange(const QDate &first, const QDate &last);
+
+} // namespace store

@@ -1,0 +1,215 @@
+#include "schema.h"
+#include "database.h"
+
+#include <QHash>
+
+namespace store {
+
+namespace {
+
+using T = ColumnType;
+
+QList<Column> cols(std::initializer_list<std::pair<const char *, T>> list)
+{
+    QList<Column> out;
+    for (const auto &[n, t] : list)
+        out.push_back({QString::fromUtf8(n), t});
+    return out;
+}
+
+QList<Table> buildShopTables()
+{
+    const auto stockScratch = cols({{"编号", T::AutoNumber}, {"品名", T::Text50},
+                                    {"条形码", T::Text50}, {"进价", T::Currency},
+                                    {"数量", T::Currency}, {"金额", T::Currency}});
+    auto stockLines = [](const char *docNo) {
+        return cols({{docNo, T::Text}, {"品名", T::Text50}, {"条形码", T::Text50},
+                     {"进价", T::Currency}, {"数量", T::Currency}, {"金额", T::Currency},
+                     {"时间", T::DateTime}});
+    };
+    const auto purchaseLines = cols({{"货单编号", T::Text}, {"项目名称", T::Text},
+                                     {"单位成本", T::Currency}, {"数量", T::Currency},
+                                     {"金额", T::Currency}});
+    QList<Table> t;
+    t << Table{"产品列表", cols({{"编号", T::AutoNumber}, {"品名", T::Text50},
+                              {"条形码", T::Text50}, {"销售价", T::Currency},
+                              {"品牌", T::Text50}, {"商品编号", T::Text},
+                              {"库存上限", T::Currency}, {"库存下限", T::Currency},
+                              {"规格型号", T::Text50}, {"颜色", T::Text50},
+                              {"计量单位", T::Text50}, {"生产厂家", T::Text},
+                              {"等级", T::Text}, {"产地", T::Text},
+                              {"进货价", T::Currency}, {"成本", T::Currency}})};
+    t << Table{"库存总表", cols({{"品名", T::Text50}, {"当前库存", T::Currency},
+                              {"单位成本", T::Currency}, {"库存总额", T::Currency},
+                              {"项目名称", T::Text}})};
+    t << Table{"销售临时表", cols({{"编号", T::AutoNumber}, {"条形码", T::Text50},
+                               {"品牌", T::Text50}, {"品名", T::Text50}, {"颜色", T::Text50},
+                               {"规格型号", T::Text50}, {"计量单位", T::Text50},
+                               {"进货价", T::Currency}, {"销售价", T::Currency},
+                               {"销售单号", T::Text50}, {"数量", T::Currency},
+                               {"金额合计", T::Currency}, {"操作员", T::Text50},
+                               {"时间", T::Text50}, {"打折", T::Currency}})};
+    t << Table{"销售明细表", cols({{"编号", T::AutoNumber}, {"销售单号", T::Text50},
+                               {"日期时间", T::DateTime}, {"品名", T::Text50},
+                               {"规格型号", T::Text50}, {"条形码", T::Text50},
+                               {"计量单位", T::Text50}, {"销售价", T::Currency},
+                               {"数量", T::Currency}, {"打折", T::Currency},
+                               {"金额合计", T::Currency}, {"折后金额", T::Currency},
+                               {"收款方式", T::Text}, {"现金收入", T::Currency},
+                               {"代金卷", T::Currency}, {"信用卡收取", T::Currency},
+                               {"账户支付", T::Currency}, {"实付货款", T::Currency},
+                               {"签单人", T::Text}, {"操作员", T::Text50},
+                               {"会员卡号", T::Text}, {"抹零金额", T::Currency}})};
+    t << Table{"入库临时表", stockScratch};
+    t << Table{"出库临时表", stockScratch};
+    t << Table{"入库临时表2", stockScratch};
+    t << Table{"入库明细表", stockLines("入库单号")};
+    t << Table{"出库明细表", stockLines("出库单号")};
+    t << Table{"采购进货主表", cols({{"货单编号", T::Text}, {"货单辅助编号", T::Text},
+                                 {"单据类型", T::Text}, {"填表日期", T::DateTime},
+                                 {"供货商", T::Text}, {"应付货款", T::Currency},
+                                 {"实付货款", T::Currency}, {"应收帐款", T::Currency},
+                                 {"实收帐款", T::Currency}, {"经手员工", T::Text},
+                                 {"采购备注", T::Text}})};
+    t << Table{"供货商列表", cols({{"编号", T::AutoNumber}, {"供货商", T::Text},
+                               {"联系人", T::Text}, {"电话", T::Text}, {"手机", T::Text},
+                               {"地址", T::Text}, {"欠款", T::Currency}})};
+    t << Table{"客户资料", cols({{"id", T::AutoNumber}, {"客户类型", T::Text},
+                              {"客户地区", T::Text}, {"联系电话", T::Text},
+                              {"客户姓名", T::Text}, {"客户单位", T::Text},
+                              {"身份证号", T::Text}, {"生日", T::DateTime},
+                              {"联系地址", T::Text}, {"客户备注", T::Text},
+                              {"信用等级", T::Text}, {"购物次数", T::Integer},
+                              {"购物金额", T::Currency}, {"积分", T::Currency},
+                              {"手工编码", T::Text}, {"黑名单", T::Text}, {"QQ", T::Text},
+                              {"帐户余额", T::Currency}, {"生日月", T::Integer},
+                              {"生日日", T::Integer}})};
+    t << Table{"客户类型", cols({{"客户类型", T::Text}, {"折扣率", T::Currency}})};
+    t << Table{"区域", cols({{"区域", T::Text}})};
+    t << Table{"积分兑换商品", cols({{"商品名称", T::Text}, {"兑换积分", T::Currency}})};
+    t << Table{"积分兑换记录", cols({{"客户编号", T::Integer}, {"客户姓名", T::Text},
+                                 {"兑换日期", T::DateTime}, {"兑换礼品", T::Text},
+                                 {"兑换积分", T::Currency}, {"备注", T::Text}})};
+    t << Table{"登陆表", cols({{"id", T::AutoNumber}, {"用户名", T::Text}, {"密码", T::Text},
+                             {"权限", T::Text}, {"Right1", T::Text}, {"Right2", T::Text},
+                             {"Right3", T::Text}, {"Right4", T::Text}, {"Right5", T::Text},
+                             {"Right6", T::Text}, {"Right7", T::Text}, {"Right8", T::Text},
+                             {"Right9", T::Text}})};
+    t << Table{"类型", cols({{"程序全称", T::Text}, {"公司全称", T::Text}, {"电话", T::Text},
+                           {"QQ", T::Text}, {"EMAIL", T::Text}, {"网站", T::Text}})};
+    t << Table{"版本号", cols({{"版本号", T::Integer}})};
+    t << Table{"采购进货明细表", purchaseLines};
+    t << Table{"采购退货明细表", purchaseLines};
+    t << Table{"服务项目", cols({{"项目名称", T::Text}, {"参与库存计算", T::Text},
+                              {"成本", T::Currency}})};
+    t << Table{"消费主表", cols({{"单据编号", T::Text}})};
+    return t;
+}
+
+// Hot lookups: the checkout's barcode search, stock by name, a sale by number, a basket by key.
+const char *const kIndexes[][2] = {
+    {"产品列表", "条形码"}, {"产品列表", "品名"},     {"库存总表", "品名"},
+    {"销售临时表", "时间"}, {"销售明细表", "销售单号"}, {"销售明细表", "日期时间"},
+    {"客户资料", "手工编码"}, {"采购进货主表", "货单编号"},
+};
+
+QString quoted(const QString &id) { return u'"' + id + u'"'; }
+
+QString sqlType(ColumnType t, Engine e)
+{
+    const bool pg = e == Engine::Postgres;
+    switch (t) {
+    case T::AutoNumber: return pg ? "BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"
+                                  : "INTEGER PRIMARY KEY AUTOINCREMENT";
+    case T::Text50: return pg ? "CITEXT" : "VARCHAR(50) COLLATE NOCASE";
+    case T::Text: return pg ? "CITEXT" : "TEXT COLLATE NOCASE";
+    case T::Currency: return pg ? "NUMERIC(19,4)" : "INTEGER";
+    case T::Integer: return pg ? "BIGINT" : "INTEGER";
+    case T::DateTime: return pg ? "TIMESTAMP" : "TEXT";
+    }
+    return {};
+}
+
+void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
+{
+    Transaction tx(db);
+    if (db.engine() == Engine::Postgres)
+        db.exec("CREATE EXTENSION IF NOT EXISTS citext");
+    for (const Table &t : tables) {
+        QStringList defs;
+        for (const Column &c : t.columns)
+            defs << quoted(c.name) + u' ' + sqlType(c.type, db.engine());
+        db.exec("CREATE TABLE " + quoted(t.name) + " (" + defs.join(", ") + ")");
+    }
+    if (withIndexes) {
+        int n = 0;
+        for (const auto &ix : kIndexes) {
+            db.exec(QStringLiteral("CREATE INDEX ix_%1 ON %2 (%3)")
+                        .arg(++n)
+                        .arg(quoted(QString::fromUtf8(ix[0])), quoted(QString::fromUtf8(ix[1]))));
+        }
+    }
+    tx.commit();
+}
+
+} // namespace
+
+const Column *Table::column(const QString &n) const
+{
+    for (const Column &c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const Column *Table::autoNumber() const
+{
+    for (const Column &c : columns)
+        if (c.type == ColumnType::AutoNumber)
+            return &c;
+    return nullptr;
+}
+
+const QList<Table> &shopTables()
+{
+    static const QList<Table> tables = buildShopTables();
+    return tables;
+}
+
+const Table &patchTable()
+{
+    static const Table t{"命令表", cols({{"版本号", T::Integer}, {"sql语句", T::Text}})};
+    return t;
+}
+
+const Table *findTable(const QString &name)
+{
+    for (const Table &t : shopTables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    if (patchTable().name == name)
+        return &patchTable();
+    return nullptr;
+}
+
+ColumnType typeOfColumnName(const QString &name)
+{
+    static const QHash<QString, ColumnType> byName = [] {
+        QHash<QString, ColumnType> h;
+        for (const Table &t : shopTables())
+            for (const Column &c : t.columns) {
+                // Money and dates win over text where a name is used both ways (时间).
+                auto it = h.find(c.name.toLower());
+                if (it == h.end() || it.value() == T::Text || it.value() == T::Text50)
+                    h.insert(c.name.toLower(), c.type);
+            }
+        return h;
+    }();
+    return byName.value(name.toLower(), T::Text);
+}
+
+void createShopSchema(Database &db) { createTables(db, shopTables(), true); }
+
+void createPatchSchema(Database &db) { createTables(db, {patchTable()}, false); }
+
+} // namespace store

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace store {
+
+class Database;
+
+enum class ColumnType { AutoNumber, Text50, Text, Currency, Integer, DateTime };
+
+struct Column
+{
+    QString name;
+    ColumnType type;
+};
+
+struct Table
+{
+    QString name;
+    QList<Column> columns;
+
+    const Column *column(const QString &name) const; // letter case ignored
+    // The AutoNumber column that identifies a row, or null when the table has none.
+    const Column *autoNumber() const;
+};
+
+// Every table of data.mdb, in the order a new shop creates them.
+const QList<Table> &shopTables();
+// 命令表 of buding.mdb.
+const Table &patchTable();
+const Table *findTable(const QString &name); // shop and patch tables, letter case ignored
+
+// How a result column of this name is stored when the query does not say which table it came
+// from. Column names keep one meaning across tables, so the name alone tells money and dates.
+ColumnType typeOfColumnName(const QString &name);
+
+// CREATE statements for the database's engine; one definition for a new shop and every test.
+void createShopSchema(Database &db);
+void createPatchSchema(Database &db);
+
+} // namespace store

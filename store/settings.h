@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+// Per-workstation settings beside the executable.
+QString szIniPath();
+QString tsyqIniPath();
+
+struct ShopSettings
+{
+    QString title;   // 默认小票标题
+    QString footer1; // 默认小票脚注1
+    QString footer2; // 默认小票脚注2
+    QString port;    // 钱箱端口
+};
+
+ShopSettings defaultShopSettings();
+ShopSettings readShopSettings();
+// Loads sz.ini into the run-wide receipt and drawer values.
+void loadShopSettings();
+// Takes the values into the run-wide ones, then writes them one by one; a refused write
+// throws "Unable to write to <path>" and the later ones are not attempted.
+void saveShopSettings(const ShopSettings &s);
+
+// tsyq.ini: whether the checkout prints a receipt.
+bool readPrintSwitch();
+void writePrintSwitch(bool print);
+
+} // namespace store

@@ -1,0 +1,165 @@
+#include "store/dates.h"
+#include "store/error.h"
+#include "store/money.h"
+#include "store/sqltext.h"
+#include "testsupport/testmain.h"
+
+using store::Money;
+
+class TestArithmetic : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("whole") << "12" << qint64(120000);
+        QTest::newRow("fraction") << "12.5" << qint64(125000);
+        QTest::newRow("negative") << "-0.5" << qint64(-5000);
+        QTest::newRow("plus sign, blanks") << " +3.1 " << qint64(31000);
+        QTest::newRow("leading point") << ".25" << qint64(2500);
+        QTest::newRow("trailing point") << "7." << qint64(70000);
+        QTest::newRow("half to even, down") << "0.00005" << qint64(0);
+        QTest::newRow("half to even, up") << "0.00015" << qint64(2);
+        QTest::newRow("above half") << "0.000051" << qint64(1);
+        QTest::newRow("negative half") << "-0.00025" << qint64(-2);
+        QTest::newRow("many decimals") << "1.23456789012345678901234" << qint64(12346);
+        QTest::newRow("largest") << "922337203685477.5807" << qint64(9223372036854775807LL);
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, units);
+        QCOMPARE(Money::parse(text).units(), units);
+    }
+
+    void parseRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters") << "abc" << "“abc”不是有效的数字";
+        QTest::newRow("empty") << "" << "“”不是有效的数字";
+        QTest::newRow("two points") << "1.2.3" << "“1.2.3”不是有效的数字";
+        QTest::newRow("sign only") << "-" << "“-”不是有效的数字";
+        QTest::newRow("exponent") << "1e3" << "“1e3”不是有效的数字";
+        QTest::newRow("separator") << "1,000" << "“1,000”不是有效的数字";
+        QTest::newRow("too large") << "922337203685477.5808" << "金额超出允许范围（±922337203685477.5807）";
+    }
+    void parseRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        try {
+            Money::parse(text);
+            QFAIL("accepted");
+        } catch (const store::Error &e) {
+            QCOMPARE(e.text(), message);
+        }
+    }
+
+    void format_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << qint64(120000) << "12";
+        QTest::newRow("one decimal") << qint64(125000) << "12.5";
+        QTest::newRow("four decimals") << qint64(56715) << "5.6715";
+        QTest::newRow("zero") << qint64(0) << "0";
+        QTest::newRow("small negative") << qint64(-1) << "-0.0001";
+        QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << "-922337203685477.5808";
+    }
+    void format()
+    {
+        QFETCH(qint64, units);
+        QFETCH(QString, text);
+        QCOMPARE(Money::fromUnits(units).toString(), text);
+    }
+
+    void products_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("c");
+        QTest::addColumn<QString>("divisor");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("price x qty") << "3.33" << "3" << "1" << "1" << "9.99";
+        QTest::newRow("line at 95%, one rounding") << "3.33" << "3" << "95" << "100" << "9.4905";
+        QTest::newRow("half to even at the end") << "0.0001" << "0.5" << "1" << "1" << "0";
+        QTest::newRow("half to even, odd") << "0.0003" << "0.5" << "1" << "1" << "0.0002";
+        QTest::newRow("quotient") << "10" << "1" << "1" << "3" << "3.3333";
+        QTest::newRow("negative quantity") << "2.5" << "-1" << "1" << "1" << "-2.5";
+        QTest::newRow("exact where double fails") << "1.1" << "3" << "1" << "1" << "3.3";
+    }
+    void products()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, c);
+        QFETCH(QString, divisor);
+        QFETCH(QString, expected);
+        QCOMPARE(Money::mulDiv({Money::parse(a), Money::parse(b), Money::parse(c)}, Money::parse(divisor))
+                     .toString(),
+                 expected);
+    }
+
+    void operatorsAndOverflow()
+    {
+        QCOMPARE((Money::parse("2.5") * Money::parse("2.5")).toString(), QString("6.25"));
+        QCOMPARE((Money::parse("1") / Money::parse("8")).toString(), QString("0.125"));
+        QCOMPARE((Money::parse("0.1") + Money::parse("0.2")).toString(), QString("0.3"));
+        QCOMPARE(Money::parse("2.5").rounded(0).toString(), QString("2"));
+        QCOMPARE(Money::parse("3.5").rounded(0).toString(), QString("4"));
+        const Money big = Money::parse("900000000000000");
+        QVERIFY_THROWS_EXCEPTION(store::Error, big + big);
+        QVERIFY_THROWS_EXCEPTION(store::Error, big * big);
+        QVERIFY_THROWS_EXCEPTION(store::Error, Money::parse("1") / Money());
+        QVERIFY_THROWS_EXCEPTION(store::Error, -Money::fromUnits(std::numeric_limits<qint64>::min()));
+    }
+
+    void placeholders_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("positional");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("chinese names")
+            << "select * from 登陆表 where 用户名=:nm and 密码=:ps"
+            << "select * from 登陆表 where 用户名=? and 密码=?" << QStringList{"nm", "ps"};
+        QTest::newRow("repeated name")
+            << "update t set a=:金额, b=b+:金额 where c=:品名"
+            << "update t set a=?, b=b+? where c=?" << QStringList{"金额", "金额", "品名"};
+        QTest::newRow("quoted text") << "select ':x' , 'it''s :y', :z" << "select ':x' , 'it''s :y', ?"
+                                     << QStringList{"z"};
+        QTest::newRow("quoted identifier") << "select \":a\" from t where b=:b"
+                                           << "select \":a\" from t where b=?" << QStringList{"b"};
+        QTest::newRow("line comment") << "select 1 -- :no\n, :yes" << "select 1 -- :no\n, ?"
+                                      << QStringList{"yes"};
+        QTest::newRow("block comment") << "select /* :no */ :yes" << "select /* :no */ ?"
+                                       << QStringList{"yes"};
+        QTest::newRow("cast") << "select :a::text, x::int" << "select ?::text, x::int" << QStringList{"a"};
+        QTest::newRow("time literal") << "select '12:30:00'" << "select '12:30:00'" << QStringList{};
+        QTest::newRow("name at end") << "where 版本号>:版本号1 and 版本号<=:版本号2"
+                                     << "where 版本号>? and 版本号<=?" << QStringList{"版本号1", "版本号2"};
+    }
+    void placeholders()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, positional);
+        QFETCH(QStringList, names);
+        const store::PositionalSql p = store::toPositional(sql);
+        QCOMPARE(p.sql, positional);
+        QCOMPARE(p.names, names);
+    }
+
+    void dayRange()
+    {
+        const auto [from, to] = store::stampedDayRange(QDate(2026, 12, 12), QDate(2026, 12, 12));
+        QCOMPARE(store::dateTimeToDb(from), QString("2026-12-12 00:00:00"));
+        QCOMPARE(store::dateTimeToDb(to), QString("2026-12-13 00:00:00"));
+        QCOMPARE(store::displayDateTime("2026-12-12 00:00:00"), QString("2026-12-12"));
+        QCOMPARE(store::displayDateTime("2026-12-12 08:30:00"), QString("2026-12-12 08:30:00"));
+    }
+};
+
+SHOP_TEST(TestArithmetic)
+#include "tst_money.moc"

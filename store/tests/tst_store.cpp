@@ -1,0 +1,374 @@
+#include "store/datamodule.h"
+#include "store/dates.h"
+#include "store/inifile.h"
+#include "store/newshop.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "testsupport/testmain.h"
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace store;
+using testsupport::ShopFixture;
+
+namespace {
+void addProduct(Database &db, const QString &name, const QString &code, const QString &price)
+{
+    db.exec("insert into 产品列表 (品名, 条形码, 销售价) values (:品名, :条形码, :销售价)",
+            {{"品名", name}, {"条形码", code}, {"销售价", Money::parse(price)}});
+}
+
+// A patch file with the given (version, statement) rows, in entry order.
+void writePatches(const QString &file, const QList<std::pair<QVariant, QString>> &rows)
+{
+    Database db("patch-writer");
+    if (!QFile::exists(file))
+        createEmptyDatabase(db, file);
+    else
+        db.open(dataConnectionString(file));
+    for (const auto &[version, sql] : rows)
+        db.exec("insert into 命令表 (版本号, sql语句) values (:v, :s)", {{"v", version}, {"s", sql}});
+}
+
+QString storedVersion(Database &db) { return db.query("select * from 版本号").text("版本号"); }
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newShopHasEveryTableAndTheAdmin()
+    {
+        ShopFixture f;
+        for (const Table &t : shopTables()) {
+            const Query q = f.db().query("select * from \"" + t.name + "\" where 1=0");
+            QStringList expected;
+            for (const Column &c : t.columns)
+                expected << c.name;
+            QCOMPARE(q.fieldNames(), expected);
+        }
+        const Query op = f.db().query("select * from 登陆表");
+        QCOMPARE(op.recordCount(), 1);
+        QCOMPARE(op.text("用户名"), QString("admin"));
+        QCOMPARE(op.text("right9"), QString(31, '1'));
+        QCOMPARE(storedVersion(f.db()), QString::number(kNewShopVersion));
+        QVERIFY_THROWS_EXCEPTION(Error, createShop(f.dir()));
+    }
+
+    void moneyAndTextRoundTrip()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "可乐", "6901234567892", "2.5");
+        f.db().exec("update 产品列表 set 销售价=销售价+:d where 条形码=:c",
+                    {{"d", Money::parse("0.0001")}, {"c", "6901234567892"}});
+        // Text compares without letter case, and so does like.
+        addProduct(f.db(), "Cola", "ABC123", "1");
+        const Query q = f.db().query("select * from 产品列表 where 条形码=:c", {{"c", "abc123"}});
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(f.db().query("select * from 产品列表 where 品名 like :p", {{"p", "%COL%"}}).recordCount(), 1);
+        const Query sum = f.db().query("select sum(销售价) as s from 产品列表");
+        QCOMPARE(sum.money("s").toString(), QString("3.5001"));
+        QCOMPARE(f.db().query("select * from 产品列表 where 品名=:n", {{"n", "可乐"}}).text("销售价"),
+                 QString("2.5001"));
+        // A name with no value binds as NULL.
+        QCOMPARE(f.db().query("select * from 产品列表 where 品牌 is null and :x is null").recordCount(), 2);
+    }
+
+    void dateRangeIncludesUpperBound()
+    {
+        ShopFixture f;
+        for (const char *t : {"2026-12-11 23:59:59", "2026-12-12 00:00:00", "2026-12-12 18:00:00",
+                              "2026-12-13 00:00:00", "2026-12-13 00:00:01"})
+            f.db().exec("insert into 销售明细表 (销售单号, 日期时间) values ('x', :t)",
+                        {{"t", QDateTime::fromString(t, "yyyy-MM-dd HH:mm:ss")}});
+        const auto [from, to] = stampedDayRange(QDate(2026, 12, 12), QDate(2026, 12, 12));
+        const Query q = f.db().query("select * from 销售明细表 where 日期时间 between :sj1 and :sj2",
+                                     {{"sj1", from}, {"sj2", to}});
+        QCOMPARE(q.recordCount(), 3); // midnight of the next day is included
+        QCOMPARE(q.dateTime("日期时间"), QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+    }
+
+    void failedStatementAndRollbackLeaveNothing()
+    {
+        ShopFixture f;
+        try {
+            f.db().exec("insert into 产品列表 (品名, 不存在) values ('a', 1)");
+            QFAIL("accepted");
+        } catch (const Error &e) {
+            QVERIFY(e.text().contains("不存在"));
+        }
+        {
+            Transaction tx(f.db());
+            addProduct(f.db(), "甲", "1", "1");
+            QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("update 没有的表 set a=1"));
+        } // not committed
+        QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 0);
+        {
+            Transaction tx(f.db());
+            addProduct(f.db(), "乙", "2", "1");
+            tx.commit();
+        }
+        QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 1);
+    }
+
+    void lockedDatabaseWaitsThenReportsEngineText()
+    {
+        ShopFixture f;
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        other.setDatabaseName(f.path("data.mdb"));
+        QVERIFY(other.open());
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            QElapsedTimer t;
+            t.start();
+            try {
+                f.db().query("select * from 产品列表");
+                QFAIL("read through an exclusive lock");
+            } catch (const Error &e) {
+                QCOMPARE(e.text(), QString("database is locked"));
+            }
+            QVERIFY(t.elapsed() >= Database::BusyTimeoutMs - 500);
+            QVERIFY(q.exec("ROLLBACK"));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("locker");
+    }
+
+    void recordSetEditing()
+    {
+        ShopFixture f;
+        RecordSet rs(f.db());
+        rs.open("select * from 产品列表");
+        QVERIFY(rs.isEmpty());
+        rs.edit(); // an empty set starts a new row
+        QCOMPARE(rs.state(), RecordSet::State::Insert);
+        rs.setField("品名", "牙膏");
+        rs.setField("条形码", "111");
+        rs.setField("销售价", "8.80");
+        rs.post();
+        QCOMPARE(rs.rowCount(), 1);
+        QVERIFY(rs.value("编号").toLongLong() > 0);
+        QCOMPARE(rs.text("销售价"), QString("8.8"));
+
+        rs.append();
+        rs.setField("品名", "毛巾");
+        rs.setField("销售价", "abc");
+        try {
+            rs.post();
+            QFAIL("accepted abc");
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), QString("“销售价”必须是数字，“abc”不是有效的数字"));
+        }
+        QCOMPARE(rs.state(), RecordSet::State::Insert); // still pending, nothing written
+        QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 1);
+        rs.cancel();
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(rs.currentRow(), 0);
+
+        rs.edit();
+        rs.setField("销售价", Money::parse("9.5"));
+        rs.cancel();
+        QCOMPARE(rs.text("销售价"), QString("8.8"));
+        rs.edit();
+        rs.setField("销售价", "9.5");
+        rs.post();
+        QCOMPARE(f.db().query("select * from 产品列表").text("销售价"), QString("9.5"));
+
+        rs.remove();
+        QVERIFY(rs.isEmpty());
+        QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 0);
+    }
+
+    void recordSetWithoutRowIdentity()
+    {
+        ShopFixture f;
+        f.db().exec("insert into 区域 (区域) values ('东区')");
+        f.db().exec("insert into 区域 (区域) values ('西区')");
+        RecordSet rs(f.db());
+        rs.open("select * from 区域");
+        rs.setCurrentRow(1);
+        rs.edit();
+        rs.setField("区域", "北区");
+        rs.post();
+        rs.setCurrentRow(0);
+        rs.remove();
+        const Query q = f.db().query("select * from 区域");
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.text("区域"), QString("北区"));
+    }
+
+    void recordSetFetchesInBlocksAndSorts()
+    {
+        ShopFixture f;
+        {
+            Transaction tx(f.db());
+            for (int i = 0; i < 600; ++i)
+                addProduct(f.db(), QString("品%1").arg(i % 7), QString::number(1000 + i), QString::number(i % 10));
+            tx.commit();
+        }
+        RecordSet rs(f.db());
+        rs.open("select * from 产品列表");
+        QCOMPARE(rs.rowCount(), RecordSet::BlockSize);
+        QVERIFY(rs.canFetchMore());
+        rs.fetchMore();
+        QCOMPARE(rs.rowCount(), 2 * RecordSet::BlockSize);
+        rs.setSort("销售价 DESC");
+        QCOMPARE(rs.rowCount(), 600);
+        QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("销售价"))).toString(), QString("9"));
+        QCOMPARE(rs.data(rs.index(599, rs.fieldIndex("销售价"))).toString(), QString("0"));
+        rs.setSort("销售价");
+        QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("销售价"))).toString(), QString("0"));
+        rs.setSort("");
+        QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("条形码"))).toString(), QString("1000"));
+        QCOMPARE(rs.data(rs.index(599, rs.fieldIndex("条形码"))).toString(), QString("1599"));
+        QVERIFY_THROWS_EXCEPTION(Error, rs.setSort("没有 DESC"));
+    }
+
+    // ---- start-up: opening and the patch step --------------------------------------------
+
+    void openingNeverCreatesADatabase()
+    {
+        QTemporaryDir dir;
+        const QString missing = QDir(dir.path()).filePath("data.mdb");
+        try {
+            TDM dm(dataConnectionString(missing), patchConnectionString(missing));
+            QFAIL("opened a missing file");
+        } catch (const Error &e) {
+            QVERIFY(e.text().contains("data.mdb"));
+        }
+        QVERIFY(!QFile::exists(missing));
+
+        QFile junk(missing);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        try {
+            TDM dm(dataConnectionString(missing), patchConnectionString(missing));
+            QFAIL("opened a file that is no database");
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), QString("file is not a database"));
+        }
+    }
+
+    void patchStep_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QList<int>>("versions");
+        QTest::addColumn<QStringList>("expectedRegions");
+        QTest::addColumn<QString>("expectedVersion");
+        QTest::newRow("newer commands run in release order")
+            << QVariant(100) << QList<int>{102, 101, 100, 103} << QStringList{"101", "102", "103"} << "103";
+        QTest::newRow("equal version runs nothing")
+            << QVariant(103) << QList<int>{101, 103} << QStringList{} << "103";
+        QTest::newRow("older patch file sets the version back")
+            << QVariant(200) << QList<int>{101, 103} << QStringList{} << "103";
+        QTest::newRow("dotted stored version")
+            << QVariant("1.0.3") << QList<int>{103, 104} << QStringList{"104"} << "104";
+        QTest::newRow("no version row takes everything")
+            << QVariant() << QList<int>{1, 2} << QStringList{"1", "2"} << "2";
+    }
+    void patchStep()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QList<int>, versions);
+        QFETCH(QStringList, expectedRegions);
+        QFETCH(QString, expectedVersion);
+        ShopFixture f;
+        f.db().exec("delete from 版本号");
+        if (stored.isValid())
+            f.db().exec("insert into 版本号 (版本号) values (:v)", {{"v", stored}});
+        QList<std::pair<QVariant, QString>> rows;
+        for (int v : versions)
+            rows.push_back({v, QString("insert into 区域 (区域) values ('%1')").arg(v)});
+        writePatches(f.path("buding.mdb"), rows);
+        DM->DataModuleCreate();
+        QStringList regions;
+        for (Query q = f.db().query("select * from 区域"); !q.eof(); q.next())
+            regions << q.text("区域");
+        QCOMPARE(regions, expectedRegions);
+        QCOMPARE(storedVersion(f.db()), expectedVersion);
+    }
+
+    void patchStepSkipsABadCommand()
+    {
+        ShopFixture f;
+        writePatches(f.path("buding.mdb"),
+                     {{101, "alter table 产品列表 add column 备注 TEXT"},
+                      {101, "this is not sql"},
+                      {102, "create table 新表 (a INTEGER)"},
+                      {102, "alter table 产品列表 add column 备注 TEXT"}}); // already there
+        DM->DataModuleCreate();
+        QVERIFY(f.db().query("select * from 产品列表 where 1=0").hasField("备注"));
+        QCOMPARE(f.db().query("select count(*) as n from 新表").integer("n"), 0);
+        QCOMPARE(storedVersion(f.db()), QString("102"));
+    }
+
+    void patchStepWithoutPatchFile()
+    {
+        ShopFixture f;
+        QVERIFY(QFile::remove(f.path("buding.mdb")));
+        QVERIFY_THROWS_EXCEPTION(Error, DM->DataModuleCreate());
+        QVERIFY(!QFile::exists(f.path("buding.mdb")));
+        QCOMPARE(storedVersion(f.db()), QString::number(kNewShopVersion));
+    }
+
+    // ---- local settings --------------------------------------------------------------------
+
+    void settingsDefaultsAndFallback()
+    {
+        ShopFixture f;
+        loadShopSettings(); // no file: built-in defaults
+        QCOMPARE(xiaopiao_biaoti, QString("dure欢迎您"));
+        QCOMPARE(qianxiang_duankou, QString("LPT1"));
+        QVERIFY(!readPrintSwitch());
+
+        QFile ini(szIniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(toGb18030("[其他程序]\r\nA=1\r\n[默认小票标题]\r\n类型=default\r\n"
+                            "[默认小票脚注1]\r\n类型=\r\n[默认小票脚注2]\r\n类型=多谢\r\n"));
+        ini.close();
+        loadShopSettings();
+        QCOMPARE(xiaopiao_biaoti, QString("dure欢迎您")); // "default" means the built-in one
+        QCOMPARE(xiaopiao_jiaozhu1, QString());            // present but empty stays empty
+        QCOMPARE(xiaopiao_jiaozhu2, QString("多谢"));
+
+        saveShopSettings({"本店", "电话：1", "再见", "COM2"});
+        QCOMPARE(qianxiang_duankou, QString("COM2"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QString text = fromGb18030(ini.readAll());
+        ini.close();
+        QVERIFY(text.startsWith("[其他程序]\r\nA=1\r\n[默认小票标题]\r\n类型=本店\r\n"));
+        QVERIFY(text.contains("[钱箱端口]\r\n类型=COM2\r\n"));
+        loadShopSettings();
+        QCOMPARE(xiaopiao_jiaozhu1, QString("电话：1"));
+
+        writePrintSwitch(true);
+        QVERIFY(readPrintSwitch());
+        writePrintSwitch(false);
+        QCOMPARE(IniFile(tsyqIniPath()).read("销售打印", "类型", ""), QString("不打印"));
+    }
+
+    void settingsRefusedWrite()
+    {
+        ShopFixture f;
+        QDir(f.dir()).mkdir("sz.ini"); // a directory where the file should be: writes fail
+        try {
+            saveShopSettings({"新标题", "", "", ""});
+            QFAIL("write reported as done");
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), QString("Unable to write to %1").arg(szIniPath()));
+        }
+        QCOMPARE(xiaopiao_biaoti, QString("新标题"));
+    }
+};
+
+SHOP_TEST(TestStore)
+#include "tst_store.moc"

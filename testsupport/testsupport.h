@@ -1,0 +1,71 @@
+#pragma once
+
+#include "store/database.h"
+#include "store/runtime.h"
+#include "ui/messages.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+// Records every message and answers questions and file dialogs from a script.
+class ScriptedMessages : public ui::MessageService
+{
+public:
+    struct Shown
+    {
+        QString kind; // "info", "ask", "error", "open", "save"
+        QString text;
+        QString caption;
+    };
+    QList<Shown> shown;
+    QList<bool> answers;   // next answers to ask(); OK when the list is empty
+    QStringList fileNames; // next file dialog results; cancelled when empty
+
+    void inform(QWidget *, const QString &text, const QString &caption, Icon) override;
+    bool ask(QWidget *, const QString &text, const QString &caption) override;
+    void error(QWidget *, const QString &text) override;
+    QString openFile(QWidget *, const QString &title, const QString &, const QString &) override;
+    QString saveFile(QWidget *, const QString &title, const QString &, const QString &) override;
+
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); }
+};
+
+class ManualClock : public store::Clock
+{
+public:
+    quint64 tick = 5000000;
+    QDateTime time = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
+    quint64 tickMs() const override { return tick; }
+    QDateTime now() const override { return time; }
+};
+
+// A fresh shop in a temporary directory: data.mdb and buding.mdb made by the production
+// code, DM open on it, the directory standing in for the executable's, scripted messages
+// and a manual clock installed, run-wide values cleared.
+class ShopFixture
+{
+public:
+    ShopFixture();
+    ~ShopFixture();
+    store::Database &db();
+    QString dir() const { return m_dir.path(); }
+    QString path(const QString &file) const;
+
+    ScriptedMessages messages;
+    ManualClock clock;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Sends text to a widget character by character (Chinese included).
+void typeText(class QWidget *w, const QString &text);
+
+} // namespace testsupport

@@ -1,0 +1,35 @@
+#include "appearance.h"
+
+#include "store/runtime.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+
+namespace ui {
+
+QFont appFont()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &f : {QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                             QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")}) {
+        if (families.contains(f))
+            return QFont(f, 9);
+    }
+    return QFont(QApplication::font().family(), 9);
+}
+
+void applyAppFont(QApplication &app) { app.setFont(appFont()); }
+
+bool applySkin(QApplication &app)
+{
+    QFile f(QDir(store::appDir()).filePath(QStringLiteral("skin.skn")));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    app.setStyleSheet(QString::fromUtf8(f.readAll()));
+    return true;
+}
+
+} // namespace ui

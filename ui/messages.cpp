@@ -1,0 +1,89 @@
+#include "messages.h"
+
+#include "store/error.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+class DialogMessages : public MessageService
+{
+public:
+    void inform(QWidget *parent, const QString &text, const QString &caption, Icon icon) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(caption.isEmpty() ? kAppTitle : caption);
+        box.setText(text);
+        box.setIcon(icon == Icon::Information ? QMessageBox::Information
+                    : icon == Icon::Warning   ? QMessageBox::Warning
+                    : icon == Icon::Error     ? QMessageBox::Critical
+                                              : QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.exec();
+    }
+    bool ask(QWidget *parent, const QString &text, const QString &caption) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(caption);
+        box.setText(text);
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok;
+    }
+    void error(QWidget *parent, const QString &text) override
+    {
+        inform(parent, text, kAppTitle, Icon::Error);
+    }
+    QString openFile(QWidget *parent, const QString &title, const QString &dir,
+                     const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, dir, filter);
+    }
+    QString saveFile(QWidget *parent, const QString &title, const QString &dir,
+                     const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    }
+};
+
+DialogMessages dialogs;
+MessageService *current = &dialogs;
+} // namespace
+
+MessageService &messages() { return *current; }
+void setMessages(MessageService *service) { current = service ? service : &dialogs; }
+
+void info(QWidget *parent, const QString &text)
+{
+    messages().inform(parent, text, kAppTitle, MessageService::Icon::None);
+}
+
+bool confirm(QWidget *parent, const QString &text, const QString &caption)
+{
+    return messages().ask(parent, text, caption);
+}
+
+void showError(QWidget *parent, const QString &text) { messages().error(parent, text); }
+
+bool guarded(QWidget *parent, const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const store::Error &e) {
+        showError(parent, e.text());
+    } catch (const std::exception &e) {
+        showError(parent, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+} // namespace ui

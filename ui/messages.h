@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// Every message box and file dialog of the program goes through this service, so tests can
+// script the answers.
+class MessageService
+{
+public:
+    enum class Icon { None, Information, Warning, Error };
+    virtual ~MessageService() = default;
+    // A box with OK; `caption` empty means the application title.
+    virtual void inform(QWidget *parent, const QString &text, const QString &caption, Icon icon) = 0;
+    // OK and Cancel; true only for OK.
+    virtual bool ask(QWidget *parent, const QString &text, const QString &caption) = 0;
+    // The standard error box with an error's own text.
+    virtual void error(QWidget *parent, const QString &text) = 0;
+    // File dialogs; an empty result means cancelled.
+    virtual QString openFile(QWidget *parent, const QString &title, const QString &dir,
+                             const QString &filter) = 0;
+    virtual QString saveFile(QWidget *parent, const QString &title, const QString &dir,
+                             const QString &filter) = 0;
+};
+
+MessageService &messages();
+// Installs a service (tests); null restores the real dialogs.
+void setMessages(MessageService *service);
+
+// The application title and caption of plain messages.
+inline const QString kAppTitle = QStringLiteral("ziveziza");
+
+// A plain message captioned with the application title.
+void info(QWidget *parent, const QString &text);
+// A confirmation with its own caption.
+bool confirm(QWidget *parent, const QString &text, const QString &caption);
+void showError(QWidget *parent, const QString &text);
+
+// Runs an event handler; an error that escapes it ends the handler and shows the standard
+// error box, and the program goes on. Returns false when the handler failed.
+bool guarded(QWidget *parent, const std::function<void()> &handler);
+
+} // namespace ui
