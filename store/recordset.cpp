@@ -490,9 +490,21 @@ QVariant RecordSet::headerData(int section, Qt::Orientation o, int role) const
 {
     if (role != Qt::DisplayRole)
         return {};
-    if (o == Qt::Horizontal)
-        return m_fields.value(section);
+    if (o == Qt::Horizontal) {
+        const QString field = m_fields.value(section);
+        return m_titles.value(field.toLower(), field);
+    }
     return section + 1;
+}
+
+bool RecordSet::setHeaderData(int section, Qt::Orientation o, const QVariant &value, int role)
+{
+    if (o != Qt::Horizontal || section < 0 || section >= m_fields.size()
+        || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    m_titles.insert(m_fields[section].toLower(), value.toString());
+    emit headerDataChanged(o, section, section);
+    return true;
 }
 
 Qt::ItemFlags RecordSet::flags(const QModelIndex &index) const

@@ -61,6 +61,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    // A column title kept by field name across reopening.
+    bool setHeaderData(int section, Qt::Orientation o, const QVariant &value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
@@ -97,6 +100,7 @@ private:
     QVariantList m_buffer;
     QSet<int> m_dirty;
     QString m_sort;
+    QHash<QString, QString> m_titles;
 };
 
 } // namespace store
