@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the product and stock windows known to the window registry.
+void registerStockWindows();
