@@ -1,0 +1,3 @@
+#include "settlement.h"
+
+void settleCheckout(TFxiaoshou_fukuan &) {}
