@@ -258,6 +258,24 @@ private slots:
         }
     }
 
+    void databaseFilesFollowTheCurrentDirectory()
+    {
+        ShopFixture f;
+        const QString before = QDir::currentPath();
+        QTemporaryDir elsewhere;
+        createShop(elsewhere.path());
+        QDir::setCurrent(elsewhere.path());
+        {
+            TDM dm; // the start-up strings name the files without a path
+            QCOMPARE(dm.ADOConnection1->filePath(), QDir(elsewhere.path()).filePath("data.mdb"));
+            QCOMPARE(dm.ADOConnection1->description(), dataConnectionString());
+            dm.DataModuleCreate();
+            QCOMPARE(dm.ADOupdate->filePath(), QDir(elsewhere.path()).filePath("buding.mdb"));
+        }
+        QDir::setCurrent(before);
+        QCOMPARE(szIniPath(), f.path("sz.ini")); // settings stay beside the program
+    }
+
     void patchStep_data()
     {
         QTest::addColumn<QVariant>("stored");
