@@ -196,7 +196,8 @@ void RecordSet::append()
         throw Error(QStringLiteral("该数据集不能修改"));
     if (isEditing())
         post();
-    fetchAll(); // the new row goes after every stored one
+    // The new row goes after the rows fetched so far; later blocks are fetched in front of it
+    // and it is not fetched again once posted.
     const int row = int(m_rows.size());
     beginInsertRows({}, row, row);
     Row r;

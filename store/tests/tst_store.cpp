@@ -218,6 +218,21 @@ private slots:
         rs.open("select * from 产品列表");
         QCOMPARE(rs.rowCount(), RecordSet::BlockSize);
         QVERIFY(rs.canFetchMore());
+        // A row added before the rest is fetched shows once, not again when its block arrives.
+        rs.append();
+        rs.setField("品名", "新品");
+        rs.setField("条形码", "999");
+        rs.fetchMore();
+        QCOMPARE(rs.rowCount(), 2 * RecordSet::BlockSize + 1);
+        QCOMPARE(rs.text("品名"), QString("新品")); // the pending row stays last and current
+        rs.post();
+        rs.fetchAll();
+        QCOMPARE(rs.rowCount(), 601);
+        QCOMPARE(rs.valueAt(512, "条形码").toString(), QString("999"));
+        rs.setCurrentRow(512);
+        rs.remove();
+        rs.setSort("");
+        rs.requery();
         rs.fetchMore();
         QCOMPARE(rs.rowCount(), 2 * RecordSet::BlockSize);
         rs.setSort("销售价 DESC");
