@@ -1,0 +1,205 @@
+#include "saleops.h"
+
+#include "store/dates.h"
+#include "store/recordset.h"
+#include "store/runtime.h"
+
+namespace sales {
+
+using store::Database;
+using store::Params;
+using store::Query;
+
+QString nextSaleNo(const QString &maxNo, const QDate &today)
+{
+    const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+    if (maxNo.isEmpty() || maxNo.left(8) != day)
+        return day + QStringLiteral("0001");
+    bool ok = false;
+    const int counter = maxNo.mid(8).toInt(&ok);
+    if (!ok || maxNo.size() != 12)
+        throw store::Error(QStringLiteral("今天的销售单号“%1”不是有效的单号").arg(maxNo));
+    if (counter >= 9999)
+        throw Refusal(kDayFull);
+    return day + QStringLiteral("%1").arg(counter + 1, 4, 10, QLatin1Char('0'));
+}
+
+QString takeSaleNo(Database &db, const QDateTime &now)
+{
+    const QDate today = now.date();
+    const Query q = db.query(QStringLiteral("select max(销售单号) as cc from 销售明细表 "
+                                            "where 日期时间 between :sj1 and :sj2"),
+                             {{"sj1", today}, {"sj2", today.addDays(1)}});
+    return nextSaleNo(q.isEmpty() ? QString() : q.text("cc"), today);
+}
+
+int similarCardCount(Database &db, const QString &card)
+{
+    return db.query(QStringLiteral("select * from 客户资料 where 手工编码 like :手工编码"),
+                    {{"手工编码", u'%' + card + u'%'}})
+        .recordCount();
+}
+
+void moveStock(Database &db, const QString &name, Money quantity)
+{
+    // Read, recompute and write back the one row: another copy of the program may have
+    // changed it a moment ago, so nothing is carried over from earlier reads.
+    store::RecordSet stock(db);
+    stock.open(QStringLiteral("select * from 库存总表 where 品名=:品名"), {{"品名", name}});
+    stock.edit(); // no row: a new one is started
+    const Money cost = Money::mulDiv({stock.money("单位成本"), quantity}, Money::fromInt(1));
+    const Money onHand = stock.money("当前库存") + quantity;
+    const Money value = stock.money("库存总额") + cost;
+    stock.setField("品名", name);
+    stock.setField("当前库存", onHand);
+    stock.setField("库存总额", value);
+    stock.post();
+}
+
+namespace {
+
+QList<SaleLine> readBasket(Database &db, const QString &key)
+{
+    QList<SaleLine> lines;
+    Query q = db.query(QStringLiteral("select * from 销售临时表 where 时间=:时间"), {{"时间", key}});
+    for (q.first(); !q.eof(); q.next()) {
+        SaleLine l;
+        l.name = q.text("品名");
+        l.spec = q.text("规格型号");
+        l.barcode = q.text("条形码");
+        l.unit = q.text("计量单位");
+        l.operatorName = q.text("操作员");
+        l.price = q.money("销售价");
+        l.quantity = q.money("数量");
+        l.rate = q.money("打折");
+        l.amount = q.money("金额合计");
+        lines << l;
+    }
+    return lines;
+}
+
+// The stored value is checked and taken while the write lock is held, so two checkouts
+// cannot both spend the same balance.
+void takeStoredValue(Database &db, const QString &card, Money amount)
+{
+    if (amount.isZero())
+        return;
+    if (card.isEmpty())
+        throw Refusal(kStoredValueNeedsMember);
+    const Query q = db.query(QStringLiteral("select 帐户余额 from 客户资料 where 手工编码=:手工编码"),
+                             {{"手工编码", card}});
+    if (q.isEmpty())
+        throw Refusal(kStoredValueNoMember.arg(card));
+    if (amount > q.money("帐户余额"))
+        throw Refusal(kBalanceShort);
+    db.exec(QStringLiteral("update 客户资料 set 帐户余额=帐户余额-:本次消费 where 手工编码=:手工编码"),
+            {{"本次消费", amount}, {"手工编码", card}});
+}
+
+const QString kInsertSaleRow = QStringLiteral(
+    "insert into 销售明细表 (品名,规格型号,条形码,计量单位,销售价,销售单号,数量,金额合计,操作员,"
+    "日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,折后金额,签单人,打折,会员卡号)"
+    " values (:品名,:规格型号,:条形码,:计量单位,:销售价,:销售单号,:数量,:金额合计,:操作员,"
+    ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:打折,:会员卡号)");
+
+} // namespace
+
+SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
+                   const std::function<void(const SettledSale &)> &beforeCommit)
+{
+    store::Transaction tx(db);
+    SettledSale done;
+    done.time = now;
+    done.lines = readBasket(db, sale.basketKey);
+    if (done.lines.isEmpty())
+        throw Refusal(kEmptyBasket);
+    done.saleNo = takeSaleNo(db, now);
+
+    // The columns a payment mode leaves without a value stay NULL.
+    Params pay;
+    const Payment &p = sale.payment;
+    switch (p.mode) {
+    case PayMode::Cash:
+        pay.set("现金收入", sale.total);
+        break;
+    case PayMode::SignedBill:
+        pay.set("收款方式", QStringLiteral("签单"));
+        pay.set("签单人", p.signer.isNull() ? QStringLiteral("") : p.signer);
+        break;
+    case PayMode::Combined:
+        takeStoredValue(db, sale.card, p.storedValue);
+        pay.set("现金收入", p.cash);
+        pay.set("代金卷", p.voucher);
+        pay.set("信用卡收取", p.creditCard);
+        pay.set("账户支付", p.storedValue);
+        break;
+    }
+
+    for (const SaleLine &l : std::as_const(done.lines)) {
+        moveStock(db, l.name, -l.quantity);
+        Params row = pay;
+        row.set("品名", l.name)
+            .set("规格型号", l.spec)
+            .set("条形码", l.barcode)
+            .set("计量单位", l.unit)
+            .set("销售价", l.price)
+            .set("销售单号", done.saleNo)
+            .set("数量", l.quantity)
+            .set("金额合计", l.amount)
+            // The basket leaves the operator empty; the sale is the logged-in cashier's.
+            .set("操作员", l.operatorName.isEmpty() ? caozuoyuan : l.operatorName)
+            .set("日期时间", now)
+            .set("折后金额", sale.total)
+            .set("打折", l.rate)
+            .set("会员卡号", sale.card.isEmpty() ? QVariant() : QVariant(sale.card));
+        db.exec(kInsertSaleRow, row);
+    }
+
+    if (!sale.card.isEmpty())
+        db.exec(QStringLiteral("update 客户资料 set 积分=积分+:金额 where 手工编码=:手工编码"),
+                {{"金额", sale.total}, {"手工编码", sale.card}});
+
+    db.exec(QStringLiteral("delete from 销售临时表 where 时间=:时间"), {{"时间", sale.basketKey}});
+    if (beforeCommit)
+        beforeCommit(done);
+    tx.commit();
+    return done;
+}
+
+ReturnedSale returnSale(Database &db, const QString &saleNo)
+{
+    store::Transaction tx(db);
+    Query rows = db.query(QStringLiteral("select * from 销售明细表 where 销售单号=:销售单号"),
+                          {{"销售单号", saleNo}});
+    if (rows.isEmpty())
+        throw Refusal(kNoSuchSale);
+
+    ReturnedSale back;
+    back.rows = rows.recordCount();
+    Money lineSum;
+    bool collectedCombined = false;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        moveStock(db, rows.text("品名"), rows.money("数量"));
+        lineSum += rows.money("金额合计");
+        if (back.card.isEmpty())
+            back.card = rows.text("会员卡号");
+        if (rows.text("收款方式") == QStringLiteral("联合结账"))
+            collectedCombined = true;
+    }
+    rows.first();
+    if (!back.card.isEmpty()) {
+        // The sale credited its total; a combined collection of a signed bill credited the
+        // same sum again. 账户支付 holds the stored value the sale or its collection took.
+        back.points = collectedCombined ? lineSum + lineSum : lineSum;
+        back.storedValue = rows.money("账户支付");
+        db.exec(QStringLiteral("update 客户资料 set 积分=积分-:积分,帐户余额=帐户余额+:帐户余额 "
+                               "where 手工编码=:手工编码"),
+                {{"积分", back.points}, {"帐户余额", back.storedValue}, {"手工编码", back.card}});
+    }
+
+    db.exec(QStringLiteral("delete from 销售明细表 where 销售单号=:销售单号"), {{"销售单号", saleNo}});
+    tx.commit();
+    return back;
+}
+
+} // namespace sales
