@@ -1,0 +1,63 @@
+#include "products.h"
+
+#include "store/money.h"
+
+#include <QRegularExpression>
+
+namespace stock {
+
+store::Params Statement::toParams() const
+{
+    store::Params p;
+    for (const auto &[name, value] : params)
+        p.set(name, value);
+    return p;
+}
+
+Statement productSearch(const ProductCriteria &c)
+{
+    Statement s{QStringLiteral("select * from 产品列表 where 1=1"), {}};
+    const auto add = [&s](const QString &text, const QString &clause, const QString &param) {
+        if (text.isEmpty())
+            return;
+        s.sql += clause;
+        s.params.push_back({param, QString(u'%' + text + u'%')});
+    };
+    add(c.name, QStringLiteral(" and 品名 like :品名"), QStringLiteral("品名"));
+    add(c.barcode, QStringLiteral(" and 条形码 like :条形码"), QStringLiteral("条形码"));
+    add(c.brand, QStringLiteral(" and 品牌 like :品牌"), QStringLiteral("品牌"));
+    add(c.code, QStringLiteral(" and 商品编号 Like :商品编号"), QStringLiteral("商品编号"));
+    return s;
+}
+
+bool nameAndModelTaken(store::Database &db, const QString &name, const QString &model)
+{
+    // An input left empty stores no model at all (NULL), which "=" never matches.
+    const QString sql = model.isEmpty()
+        ? QStringLiteral("select * from 产品列表 where 品名=:品名 and "
+                         "(规格型号=:规格型号 or 规格型号 is null)")
+        : QStringLiteral("select * from 产品列表 where 品名=:品名 and 规格型号=:规格型号");
+    return !db.query(sql, {{"品名", name}, {"规格型号", model}}).isEmpty();
+}
+
+bool barcodeTaken(store::Database &db, const QString &barcode)
+{
+    return !db.query(QStringLiteral("select * from 产品列表 where 条形码=:条形码"),
+                     {{"条形码", barcode}})
+                .isEmpty();
+}
+
+QString amountRefusal(const QString &field, const QString &text, bool required)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() && !required)
+        return {};
+    if (store::Money::tryParse(t))
+        return {};
+    static const QRegularExpression numeric(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (numeric.match(t).hasMatch())
+        return QStringLiteral("“%1”超出允许范围（±922337203685477.5807）").arg(field);
+    return QStringLiteral("“%1”必须是数字，“%2”不是有效的数字").arg(field, text);
+}
+
+} // namespace stock

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+// The catalogue's statements and checks, free of widgets.
+namespace stock {
+
+inline const QString kAllProducts = QStringLiteral("select * from 产品列表");
+
+// The four texts the search dialog hands to the list; empty means "not searched for".
+struct ProductCriteria
+{
+    QString name;    // 品名
+    QString barcode; // 条形码
+    QString brand;   // 品牌
+    QString code;    // 商品编号
+};
+
+// A statement and its named parameters in the order they appear.
+struct Statement
+{
+    QString sql;
+    QList<std::pair<QString, QVariant>> params;
+    store::Params toParams() const;
+};
+
+// "select * from 产品列表 where 1=1" and one "like" clause per filled criterion, in the fixed
+// order name, barcode, brand, product number; each parameter is "%" + text + "%".
+Statement productSearch(const ProductCriteria &criteria);
+
+// Another product with this 品名 and 规格型号. An empty model also matches a product stored
+// without one, so two model-less products of one name count as the same pair.
+bool nameAndModelTaken(store::Database &db, const QString &name, const QString &model);
+// A product with this 条形码.
+bool barcodeTaken(store::Database &db, const QString &barcode);
+
+// The refusal for an amount input that is no number, naming the field; empty when the text
+// is an amount, or blank and the field is optional.
+QString amountRefusal(const QString &field, const QString &text, bool required);
+
+} // namespace stock
