@@ -1,8 +1,23 @@
 #include "registry.h"
 
+#include "checkoutwindow.h"
+#include "discountdialog.h"
+#include "memberdialog.h"
+#include "paymentdialog.h"
+#include "quantitydialog.h"
+#include "returnwindow.h"
+#include "salesquery.h"
+
 #include "ui/windows.h"
 
 // Factories of this subsystem's windows, by class name.
 void registerSalesWindows()
 {
+    ui::registerFactory("TFxiaoshou_fukuan", [] { return new TFxiaoshou_fukuan; });
+    ui::registerFactory("TFshuliang", [] { return new TFshuliang; });
+    ui::registerFactory("TFdazhe", [] { return new TFdazhe; });
+    ui::registerFactory("TFhuiyuan", [] { return new TFhuiyuan; });
+    ui::registerFactory("TFshoukuan_tishi", [] { return new TFshoukuan_tishi; });
+    ui::registerFactory("TFtuihuo", [] { return new TFtuihuo; });
+    ui::registerFactory("TFxiaoshou_chaxun", [] { return new TFxiaoshou_chaxun; });
 }

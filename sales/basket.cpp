@@ -1,0 +1,162 @@
+#include "basket.h"
+
+#include "store/error.h"
+#include "store/runtime.h"
+
+namespace sales {
+
+using store::Money;
+
+namespace {
+const Money kHundred = Money::fromInt(100);
+const QString kRowsSql = QStringLiteral("select * from 销售临时表 where 时间=:时间");
+const QString kDeleteSql = QStringLiteral("delete from 销售临时表 where 时间=:时间");
+} // namespace
+
+Product Product::fromQuery(const store::Query &q)
+{
+    return {q.text("条形码"), q.text("品名"), q.text("规格型号"), q.text("计量单位"),
+            q.money("进货价"), q.money("销售价")};
+}
+
+Product Product::fromRecordSet(const store::RecordSet &rs)
+{
+    return {rs.text("条形码"), rs.text("品名"), rs.text("规格型号"), rs.text("计量单位"),
+            rs.money("进货价"), rs.money("销售价")};
+}
+
+Money lineAmount(Money price, Money quantity, Money rate)
+{
+    return Money::mulDiv({price, quantity, rate}, kHundred);
+}
+
+Money quantityAfterAddingAgain(Money quantity)
+{
+    return quantity.rounded(0) + Money::fromInt(1);
+}
+
+SearchResult searchProducts(store::RecordSet &lookup, const QString &text)
+{
+    lookup.open(kProductSearchSql, {{"条形码", u'%' + text.trimmed() + u'%'}});
+    // The first block is enough to tell one match from many.
+    const int n = lookup.rowCount();
+    return n == 0 ? SearchResult::None : n == 1 ? SearchResult::One : SearchResult::Many;
+}
+
+Basket::Basket(store::Database &db, const QString &key) : m_db(db), m_key(key), m_rows(db) {}
+
+void Basket::open() { m_rows.open(kRowsSql, {{"时间", m_key}}); }
+
+void Basket::deleteRows()
+{
+    m_rows.cancel();
+    m_db.exec(kDeleteSql, {{"时间", m_key}});
+}
+
+void Basket::clear()
+{
+    deleteRows();
+    open();
+}
+
+void Basket::add(const Product &p)
+{
+    if (m_rows.isEditing())
+        m_rows.post();
+    const store::Query held = m_db.query(
+        QStringLiteral("select * from 销售临时表 where 条形码=:条形码 and 时间=:时间"),
+        {{"条形码", p.barcode}, {"时间", m_key}});
+    if (held.isEmpty()) {
+        m_rows.append();
+        m_rows.setField("条形码", p.barcode);
+        m_rows.setField("品名", p.name);
+        m_rows.setField("规格型号", p.spec);
+        m_rows.setField("计量单位", p.unit);
+        m_rows.setField("进货价", p.cost);
+        m_rows.setField("销售价", p.price);
+        m_rows.setField("数量", Money::fromInt(1));
+        m_rows.setField("打折", kHundred);
+        m_rows.setField("金额合计", lineAmount(p.price, Money::fromInt(1), kHundred));
+        m_rows.setField("时间", m_key);
+        m_rows.setField("操作员", caozuoyuan);
+        postOrCancel();
+        return;
+    }
+    // The row found by its id, so a row whose barcode merely starts the same is never taken.
+    const qint64 id = held.integer("编号");
+    auto locate = [&] {
+        m_rows.fetchAll();
+        for (int r = 0; r < m_rows.rowCount(); ++r)
+            if (m_rows.valueAt(r, "编号").toLongLong() == id)
+                return r;
+        return -1;
+    };
+    int row = locate();
+    if (row < 0) {
+        open();
+        row = locate();
+    }
+    if (row < 0)
+        throw store::Error(QStringLiteral("购物车中找不到条形码为“%1”的商品").arg(p.barcode));
+    m_rows.setCurrentRow(row);
+    m_rows.setField("数量", quantityAfterAddingAgain(m_rows.money("数量")));
+    postWithAmount();
+}
+
+void Basket::postWithAmount()
+{
+    m_rows.setField("金额合计", lineAmount(m_rows.money("销售价"), m_rows.money("数量"),
+                                           m_rows.money("打折")));
+    postOrCancel();
+}
+
+// A row that cannot be saved is dropped from the list, so the list shows what is stored.
+void Basket::postOrCancel()
+{
+    try {
+        m_rows.post();
+    } catch (...) {
+        m_rows.cancel();
+        throw;
+    }
+}
+
+bool Basket::setQuantity(Money quantity)
+{
+    if (m_rows.isEmpty() || m_rows.eof())
+        return false;
+    m_rows.setField("数量", quantity);
+    postWithAmount();
+    return true;
+}
+
+bool Basket::setRate(Money rate)
+{
+    if (m_rows.isEmpty() || m_rows.eof())
+        return false;
+    m_rows.setField("打折", rate);
+    postWithAmount();
+    return true;
+}
+
+bool Basket::removeCurrent()
+{
+    if (m_rows.isEmpty() || m_rows.eof())
+        return false;
+    m_rows.remove();
+    return true;
+}
+
+Money Basket::currentGrossAmount() const
+{
+    return Money::mulDiv({m_rows.money("销售价"), m_rows.money("数量")}, Money::fromInt(1));
+}
+
+Money Basket::total() const
+{
+    return m_db.query(QStringLiteral("select sum(金额合计) as cc from 销售临时表 where 时间=:时间"),
+                      {{"时间", m_key}})
+        .money("cc");
+}
+
+} // namespace sales

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "store/database.h"
+#include "store/money.h"
+#include "store/recordset.h"
+
+#include <QString>
+
+namespace sales {
+
+// The product fields a basket row copies.
+struct Product
+{
+    QString barcode; // 条形码
+    QString name;    // 品名
+    QString spec;    // 规格型号
+    QString unit;    // 计量单位
+    store::Money cost;  // 进货价
+    store::Money price; // 销售价
+
+    static Product fromQuery(const store::Query &q);
+    static Product fromRecordSet(const store::RecordSet &rs); // the current row
+};
+
+// 销售价 × 数量 × 打折 / 100, rounded once to 0.0001.
+store::Money lineAmount(store::Money price, store::Money quantity, store::Money rate);
+// A product added again: the quantity rounded half to even, plus one.
+store::Money quantityAfterAddingAgain(store::Money quantity);
+
+inline const QString kProductSearchSql = QStringLiteral("select * from 产品列表 where 条形码 like :条形码");
+inline const QString kAllProductsSql = QStringLiteral("select * from 产品列表");
+
+enum class SearchResult { None, One, Many };
+// Opens `lookup` with the products whose barcode contains the trimmed text.
+SearchResult searchProducts(store::RecordSet &lookup, const QString &text);
+
+// One checkout window's rows in 销售临时表, all under the window's basket key.
+class Basket
+{
+public:
+    Basket(store::Database &db, const QString &key);
+    Basket(const Basket &) = delete;
+    Basket &operator=(const Basket &) = delete;
+
+    void setKey(const QString &key) { m_key = key; }
+    QString key() const { return m_key; }
+    store::RecordSet &rows() { return m_rows; }
+    const store::RecordSet &rows() const { return m_rows; }
+
+    void open();
+    // Deletes this basket's rows without reopening (the window is closing).
+    void deleteRows();
+    // Deletes this basket's rows and reopens it empty.
+    void clear();
+
+    // A new row for the product, or one more of it on the row that already holds its barcode.
+    void add(const Product &p);
+    // The current row; false (and nothing changed) on an empty basket.
+    bool setQuantity(store::Money quantity);
+    bool setRate(store::Money rate);
+    bool removeCurrent();
+    // 销售价 × 数量 of the current row: the amount the discount dialog works on.
+    store::Money currentGrossAmount() const;
+
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // The sum of this basket's line amounts, read from the database.
+    store::Money total() const;
+
+private:
+    void postWithAmount();
+    void postOrCancel();
+
+    store::Database &m_db;
+    QString m_key;
+    store::RecordSet m_rows;
+};
+
+} // namespace sales

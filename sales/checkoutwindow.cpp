@@ -1,0 +1,572 @@
+#include "checkoutwindow.h"
+
+#include "discountdialog.h"
+#include "drawer.h"
+#include "memberdialog.h"
+#include "quantitydialog.h"
+#include "settlement.h"
+
+#include "store/datamodule.h"
+#include "store/runtime.h"
+#include "store/settings.h"
+#include "ui/grid.h"
+#include "ui/messages.h"
+#include "ui/windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using store::Money;
+
+namespace {
+
+// The 序号 column: each row's position in the list, drawn over the row id.
+class RowNumberDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QStyledItemDelegate::paint(p, opt, QModelIndex());
+        p->save();
+        p->setFont(opt.font);
+        p->setPen(opt.state & QStyle::State_Selected
+                      ? opt.palette.color(QPalette::HighlightedText)
+                      : opt.palette.color(QPalette::Text));
+        p->drawText(opt.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                    QString::number(index.row() + 1));
+        p->restore();
+    }
+};
+
+// The dialogs are shared by every checkout window.
+template<typename T>
+T *sharedDialog(const QString &className)
+{
+    if (T *d = ui::instanceOf<T>(className))
+        return d;
+    QWidget *w = ui::create(className);
+    T *d = qobject_cast<T *>(w);
+    if (!d) {
+        delete w;
+        d = new T;
+        d->setObjectName(className);
+    }
+    ui::setInstance(className, d);
+    return d;
+}
+
+struct Width
+{
+    const char *field;
+    const char *title;
+    int percent;
+};
+constexpr Width kBasketColumns[] = {
+    {"编号", "序号", 5},       {"条形码", "条形码", 20}, {"品名", "品名", 27},
+    {"销售价", "销售价", 10}, {"数量", "数量", 10},     {"打折", "打折%", 10},
+    {"金额合计", "金额合计", 14},
+};
+
+QLineEdit *readOnlyBox(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    return e;
+}
+
+quint64 tick() { return store::clock().tickMs(); }
+
+} // namespace
+
+TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
+    : QWidget(parent, Qt::Window), m_basket(*DM->ADOConnection1, QString())
+{
+    setWindowTitle(QStringLiteral("销售付款"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowState(Qt::WindowMaximized);
+
+    ADOQuery1 = &m_basket.rows();
+    ADOQuery2 = new store::RecordSet(*DM->ADOConnection1, this);
+
+    Label1 = new QLabel(QStringLiteral("ziveziza 超市收银台"), this);
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont captionFont = Label1->font();
+    captionFont.setPointSize(20);
+    captionFont.setBold(true);
+    Label1->setFont(captionFont);
+    Label1->setFrameShape(QFrame::Panel);
+    Label1->setMinimumHeight(48);
+
+    DBGridEh1 = new ui::Grid(this);
+    DBGridEh1->setTitleSort(false);
+    DBGridEh1->verticalHeader()->hide();
+    QFont big = DBGridEh1->font();
+    big.setPointSize(14);
+    DBGridEh1->setFont(big);
+    DBGridEh1->verticalHeader()->setDefaultSectionSize(30);
+    DBGridEh1->setRecordSet(ADOQuery1);
+    {
+        QList<ui::GridColumn> cols;
+        for (const Width &w : kBasketColumns)
+            cols.push_back({QString::fromUtf8(w.field), QString::fromUtf8(w.title), 80});
+        DBGridEh1->setColumns(cols);
+    }
+    N1 = new QAction(QStringLiteral("删除"), this);
+    N2 = new QAction(QStringLiteral("单品折扣"), this);
+    DBGridEh1->addAction(N1);
+    DBGridEh1->addAction(N2);
+    DBGridEh1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(N1, &QAction::triggered, this, &TFxiaoshou_fukuan::deleteCurrentRow);
+    connect(N2, &QAction::triggered, this, &TFxiaoshou_fukuan::changeDiscount);
+    connect(ADOQuery1, &QAbstractItemModel::modelReset, this, [this] {
+        const int c = ADOQuery1->fieldIndex(QStringLiteral("编号"));
+        if (c >= 0)
+            DBGridEh1->setItemDelegateForColumn(c, new RowNumberDelegate(DBGridEh1));
+    });
+
+    DBGridEh2 = new ui::Grid(this);
+    DBGridEh2->setTitleSort(false);
+    DBGridEh2->setRecordSet(ADOQuery2);
+    DBGridEh2->setColumns({{QStringLiteral("品名"), QStringLiteral("品名"), 260},
+                           {QStringLiteral("条形码"), QStringLiteral("条形码"), 200},
+                           {QStringLiteral("销售价"), QStringLiteral("销售价"), 100}});
+    DBGridEh2->setMinimumHeight(180);
+    DBGridEh2->hide();
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this,
+            [this] { addLookupProduct(); });
+
+    // The entry panel.
+    Edit1 = new QLineEdit(this);
+    QFont entryFont = Edit1->font();
+    entryFont.setPointSize(16);
+    Edit1->setFont(entryFont);
+    Edit1->setMinimumWidth(320);
+    connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
+    auto *codeCaption = new QLabel(QStringLiteral("商品编码"), this);
+    codeCaption->setFont(entryFont);
+    auto *totalCaption = new QLabel(QStringLiteral("共:￥"), this);
+    QFont totalFont = entryFont;
+    totalFont.setPointSize(26);
+    totalFont.setBold(true);
+    totalCaption->setFont(totalFont);
+    Label27 = new QLabel(QStringLiteral("0"), this);
+    Label27->setFont(totalFont);
+    Label27->setStyleSheet(QStringLiteral("color: #c00000"));
+    Label27->setMinimumWidth(200);
+    CheckBox1 = new QCheckBox(QStringLiteral("打印功能"), this);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        ui::guarded(this, [&] { store::writePrintSwitch(on); });
+    });
+    Button3 = new QPushButton(QStringLiteral("保存"), this);
+    Button3->hide();
+    connect(Button3, &QPushButton::clicked, this, &TFxiaoshou_fukuan::Button3Click);
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(codeCaption);
+    entry->addWidget(Edit1);
+    entry->addSpacing(24);
+    entry->addWidget(totalCaption);
+    entry->addWidget(Label27);
+    entry->addStretch();
+    entry->addWidget(CheckBox1);
+
+    // The member group and the key hint.
+    GroupBox1 = new QGroupBox(QStringLiteral("会员资料"), this);
+    Edit3 = readOnlyBox(GroupBox1);
+    Edit4 = readOnlyBox(GroupBox1);
+    Edit5 = readOnlyBox(GroupBox1);
+    Edit6 = readOnlyBox(GroupBox1);
+    Edit7 = readOnlyBox(GroupBox1);
+    auto *member = new QGridLayout(GroupBox1);
+    const std::pair<const char *, QLineEdit *> memberBoxes[] = {
+        {"会员卡：", Edit3}, {"姓名：", Edit4}, {"积分：", Edit5},
+        {"会员级别：", Edit6}, {"账户余额：", Edit7}};
+    int i = 0;
+    for (const auto &[caption, box] : memberBoxes) {
+        member->addWidget(new QLabel(QString::fromUtf8(caption), GroupBox1), i / 3, (i % 3) * 2);
+        member->addWidget(box, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+    auto *keys = new QGroupBox(QStringLiteral("快捷键"), this);
+    auto *hint = new QLabel(QStringLiteral("付款/结账:F5    修改折扣:F6    修改数量:F8    会员:Ins    "
+                                           "删除当前:delete     删除全部:End    打开钱箱:空格"),
+                            keys);
+    hint->setWordWrap(true);
+    (new QVBoxLayout(keys))->addWidget(hint);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(GroupBox1, 3);
+    bottom->addWidget(keys, 2);
+
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(Label1);
+    v->addWidget(DBGridEh1, 1);
+    v->addWidget(DBGridEh2);
+    v->addLayout(entry);
+    v->addLayout(bottom);
+
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &TFxiaoshou_fukuan::Timer1Timer);
+
+    // The window sees every key before its controls do.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+TFxiaoshou_fukuan::~TFxiaoshou_fukuan()
+{
+    // Controls die after this object: keep their late signals away from it.
+    Edit1->disconnect(this);
+    CheckBox1->disconnect(this);
+}
+
+void TFxiaoshou_fukuan::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // Restoring a minimised window is no new showing: the basket stays.
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TFxiaoshou_fukuan::FormShow()
+{
+    DBGridEh2->hide();
+    setColumnWidths();
+    ui::guarded(this, [&] {
+        m_basket.setKey(BasketKey);
+        m_basket.clear();
+        Label27->setText(QStringLiteral("0"));
+    });
+    const bool print = store::readPrintSwitch();
+    {
+        const QSignalBlocker block(CheckBox1);
+        CheckBox1->setChecked(print);
+    }
+    // The box is written on every showing, so a first start leaves "不打印" behind. A file
+    // that cannot be written changes nothing here; the box shows the setting in force.
+    try {
+        store::writePrintSwitch(print);
+    } catch (const store::Error &) {
+    }
+    Edit1->setFocus();
+}
+
+void TFxiaoshou_fukuan::setColumnWidths()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int width = s ? s->geometry().width() : 1024;
+    for (const Width &w : kBasketColumns) {
+        const int c = ADOQuery1->fieldIndex(QString::fromUtf8(w.field));
+        if (c >= 0)
+            DBGridEh1->setColumnWidth(c, width * w.percent / 100);
+    }
+}
+
+void TFxiaoshou_fukuan::closeEvent(QCloseEvent *e)
+{
+    Timer1->stop();
+    ui::guarded(this, [&] { m_basket.deleteRows(); });
+    const QString name = objectName().toLower();
+    xiaoshou_list.removeIf([&](const QPointer<QObject> &w) {
+        return !w || w->objectName().toLower() == name;
+    });
+    e->accept();
+}
+
+void TFxiaoshou_fukuan::Button3Click() { settleCheckout(*this); }
+
+void TFxiaoshou_fukuan::refreshTotal() { Label27->setText(m_basket.total().toString()); }
+
+// ---- the code box ----
+
+void TFxiaoshou_fukuan::Edit1Change(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_searchPending = false;
+        Timer1->stop();
+        DBGridEh2->hide();
+        return;
+    }
+    // The search waits for a pause, so a scanned code is looked up once, whole.
+    m_searchPending = true;
+    m_lastChangeTick = tick();
+    Timer1->start(int(kScanGapMs));
+}
+
+void TFxiaoshou_fukuan::Timer1Timer()
+{
+    if (!m_searchPending)
+        return;
+    const quint64 quiet = tick() - *m_lastChangeTick;
+    if (quiet < kScanGapMs) {
+        Timer1->start(int(kScanGapMs - quiet));
+        return;
+    }
+    runPendingSearch();
+}
+
+void TFxiaoshou_fukuan::runPendingSearch()
+{
+    m_searchPending = false;
+    Timer1->stop();
+    ui::guarded(this, [&] { searchCodeBox(); });
+}
+
+void TFxiaoshou_fukuan::searchCodeBox()
+{
+    const QString text = Edit1->text();
+    if (text.isEmpty()) {
+        DBGridEh2->hide();
+        return;
+    }
+    switch (sales::searchProducts(*ADOQuery2, text)) {
+    case sales::SearchResult::None:
+        return;
+    case sales::SearchResult::Many:
+        DBGridEh2->show();
+        return;
+    case sales::SearchResult::One:
+        addProduct(sales::Product::fromRecordSet(*ADOQuery2));
+        return;
+    }
+}
+
+bool TFxiaoshou_fukuan::codeBoxEnter()
+{
+    // An Enter right behind the last character closes a scan: it ends the burst and is
+    // not an Enter in an empty box.
+    const bool closesScan = m_lastChangeTick && tick() - *m_lastChangeTick < kScanGapMs;
+    if (m_searchPending)
+        runPendingSearch();
+    if (closesScan)
+        return true;
+    if (Edit1->text().trimmed().isEmpty())
+        ui::guarded(this, [&] { showAllProducts(); });
+    return true;
+}
+
+void TFxiaoshou_fukuan::addProduct(const sales::Product &p)
+{
+    m_basket.add(p);
+    Edit1->clear();
+    Edit1->setFocus();
+    refreshTotal();
+}
+
+void TFxiaoshou_fukuan::addLookupProduct()
+{
+    DBGridEh2->hide();
+    ui::guarded(this, [&] {
+        if (ADOQuery2->isEmpty() || ADOQuery2->eof())
+            return;
+        addProduct(sales::Product::fromRecordSet(*ADOQuery2));
+    });
+    Edit1->setFocus();
+}
+
+void TFxiaoshou_fukuan::showAllProducts()
+{
+    ADOQuery2->open(sales::kAllProductsSql);
+    DBGridEh2->show();
+}
+
+// ---- basket rows ----
+
+void TFxiaoshou_fukuan::changeQuantity()
+{
+    if (m_basket.isEmpty())
+        return;
+    ui::guarded(this, [&] {
+        auto *d = sharedDialog<TFshuliang>(QStringLiteral("TFshuliang"));
+        d->Quantity = ADOQuery1->money("数量");
+        d->exec();
+        if (d->Quantity.isZero())
+            return;
+        m_basket.setQuantity(d->Quantity);
+        refreshTotal();
+    });
+}
+
+void TFxiaoshou_fukuan::changeDiscount()
+{
+    if (m_basket.isEmpty())
+        return;
+    ui::guarded(this, [&] {
+        auto *d = sharedDialog<TFdazhe>(QStringLiteral("TFdazhe"));
+        d->LineAmount = m_basket.currentGrossAmount();
+        d->exec();
+        if (d->Rate.isZero())
+            return;
+        m_basket.setRate(d->Rate);
+        refreshTotal();
+    });
+}
+
+void TFxiaoshou_fukuan::attachMember()
+{
+    auto *d = sharedDialog<TFhuiyuan>(QStringLiteral("TFhuiyuan"));
+    d->exec();
+    Edit3->setText(d->CardNo);
+    Edit4->setText(d->MemberName);
+    Edit5->setText(d->Points);
+    Edit6->setText(d->MemberType);
+    Edit7->setText(d->Balance);
+}
+
+void TFxiaoshou_fukuan::deleteCurrentRow()
+{
+    ui::guarded(this, [&] {
+        if (m_basket.removeCurrent())
+            refreshTotal();
+    });
+}
+
+void TFxiaoshou_fukuan::clearBasket()
+{
+    ui::guarded(this, [&] {
+        m_basket.clear();
+        Label27->setText(QStringLiteral("0"));
+    });
+}
+
+void TFxiaoshou_fukuan::lookUpCardAgain()
+{
+    ui::guarded(this, [&] {
+        const store::Query q = DM->ADOConnection1->query(
+            QStringLiteral("select * from 客户资料 where 手工编码 like :手工编码"),
+            {{"手工编码", u'%' + Edit3->text() + u'%'}});
+        if (q.isEmpty()) {
+            ui::info(this, QStringLiteral("没有找到相似的会员卡号"));
+            return;
+        }
+        if (q.recordCount() > 1) {
+            ui::info(this, QStringLiteral("没有相似的会员卡号数为：%1个").arg(q.recordCount()));
+            return;
+        }
+        Edit4->setText(q.text("客户姓名"));
+        Edit5->setText(q.text("积分"));
+        Edit3->setText(q.text("手工编码"));
+    });
+}
+
+void TFxiaoshou_fukuan::openDrawer()
+{
+    ui::guarded(this, [&] { sales::kickDrawer(qianxiang_duankou); });
+}
+
+void TFxiaoshou_fukuan::moveBasketRow(int step)
+{
+    const int row = ADOQuery1->currentRow() + step;
+    if (row < 0 || row >= ADOQuery1->rowCount() || ADOQuery1->isEditing())
+        return;
+    ADOQuery1->setCurrentRow(row);
+}
+
+// ---- keys ----
+
+void TFxiaoshou_fukuan::keyPressEvent(QKeyEvent *e)
+{
+    if (!FormKeyDown(this, e))
+        QWidget::keyPressEvent(e);
+}
+
+bool TFxiaoshou_fukuan::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return FormKeyDown(watched, static_cast<QKeyEvent *>(event));
+    // A click into the empty code box lists every product (a blank searches for "%%").
+    if (watched == Edit1 && event->type() == QEvent::MouseButtonPress && Edit1->text().isEmpty())
+        Edit1->setText(QStringLiteral(" "));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
+{
+    const bool inCode = target == Edit1;
+    // A key after a pause: the text typed so far is searched before this key acts.
+    if (inCode && m_searchPending && tick() - *m_lastChangeTick >= kScanGapMs)
+        runPendingSearch();
+
+    switch (e->key()) {
+    case Qt::Key_F5:
+        if (!inCode)
+            return false;
+        ui::guarded(this, [&] { Button3Click(); });
+        return true;
+    case Qt::Key_F6:
+        changeDiscount();
+        return true;
+    case Qt::Key_F8:
+        changeQuantity();
+        return true;
+    case Qt::Key_Insert:
+        attachMember();
+        return true;
+    case Qt::Key_Delete:
+        if (inCode || target == DBGridEh1)
+            deleteCurrentRow();
+        return false;
+    case Qt::Key_End:
+        clearBasket();
+        return false;
+    case Qt::Key_Space:
+        // The space never reaches a control.
+        openDrawer();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        moveBasketRow(e->key() == Qt::Key_Up ? -1 : 1);
+        if (inCode && e->key() == Qt::Key_Down && DBGridEh2->isVisible())
+            DBGridEh2->setFocus();
+        // The basket list moved already; its own step would be a second one.
+        return target == DBGridEh1;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (inCode)
+            return codeBoxEnter();
+        if (target == DBGridEh2) {
+            addLookupProduct();
+            return true;
+        }
+        if (target == DBGridEh1) {
+            if (DBGridEh1->currentIndex().column() == ADOQuery1->fieldIndex(QStringLiteral("数量")))
+                Edit1->setFocus();
+            return true;
+        }
+        if (target == Edit3) {
+            lookUpCardAgain();
+            return true;
+        }
+        return false;
+    case Qt::Key_Backspace:
+        if (inCode && Edit1->text().isEmpty())
+            DBGridEh2->hide();
+        if (target == DBGridEh2) {
+            Edit1->setFocus();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,122 @@
+#include "discountdialog.h"
+
+#include "ui/messages.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using store::Money;
+
+namespace {
+const Money kHundred = Money::fromInt(100);
+
+void addRow(QGridLayout *g, int row, const QString &caption, QLineEdit *box, const QString &unit,
+            QWidget *parent)
+{
+    g->addWidget(new QLabel(caption, parent), row, 0);
+    g->addWidget(box, row, 1);
+    g->addWidget(new QLabel(unit, parent), row, 2);
+}
+} // namespace
+
+TFdazhe::TFdazhe(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("单品打折"));
+    Edit1 = new QLineEdit(this);
+    Edit2 = new QLineEdit(this);
+    Edit3 = new QLineEdit(this);
+    Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button2 = new QPushButton(QStringLiteral("取消"), this);
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+
+    auto *discount = new QGroupBox(QStringLiteral("打折"), this);
+    auto *g1 = new QGridLayout(discount);
+    addRow(g1, 0, QStringLiteral("折扣率："), Edit1, QStringLiteral("%"), discount);
+    addRow(g1, 1, QStringLiteral("折扣金额："), Edit2, QStringLiteral("元"), discount);
+    auto *due = new QGroupBox(QStringLiteral("应收金额"), this);
+    auto *g2 = new QGridLayout(due);
+    addRow(g2, 0, QStringLiteral("应收金额："), Edit3, QStringLiteral("元"), due);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(discount);
+    v->addWidget(due);
+    v->addLayout(buttons);
+
+    connect(Edit1, &QLineEdit::returnPressed, this, &TFdazhe::Edit1Enter);
+    connect(Edit2, &QLineEdit::returnPressed, this, &TFdazhe::Edit2Enter);
+    connect(Edit3, &QLineEdit::returnPressed, this, &TFdazhe::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &TFdazhe::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFdazhe::Button2Click);
+}
+
+void TFdazhe::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    Rate = Money();
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit1->setFocus();
+}
+
+void TFdazhe::Edit1Enter()
+{
+    if (!Edit1->text().isEmpty()) {
+        const bool ok = ui::guarded(this, [&] {
+            const Money amount = Money::mulDiv({Money::parse(Edit1->text()), LineAmount}, kHundred);
+            Edit2->setText(amount.toString());
+            Edit3->setText((LineAmount - amount).toString());
+        });
+        if (!ok)
+            return;
+    }
+    Edit2->setFocus();
+}
+
+void TFdazhe::Edit2Enter()
+{
+    if (Edit2->text().isEmpty()) {
+        Edit3->setFocus();
+        return;
+    }
+    ui::guarded(this, [&] {
+        const Money amount = Money::parse(Edit2->text());
+        if (LineAmount.isZero()) {
+            // Nothing to take a share of: the rate has to be typed.
+            ui::info(this, QStringLiteral("该商品金额为0，不能由折扣金额算出折扣率，请直接输入折扣率。"));
+            Edit1->setFocus();
+            return;
+        }
+        Edit1->setText(Money::mulDiv({amount, kHundred}, LineAmount).toString());
+        Edit3->setText((LineAmount - amount).toString());
+        Edit3->setFocus();
+    });
+}
+
+void TFdazhe::Button1Click()
+{
+    ui::guarded(this, [&] {
+        Rate = Money::parse(Edit1->text());
+        accept();
+    });
+}
+
+void TFdazhe::Button2Click() { reject(); }
+
+void TFdazhe::reject()
+{
+    Rate = Money();
+    QDialog::reject();
+}

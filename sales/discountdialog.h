@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/money.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// "单品打折": the checkout sets LineAmount (price × quantity of the row); afterwards Rate
+// holds the chosen rate in percent, or 0 when the dialog was cancelled.
+class TFdazhe : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFdazhe(QWidget *parent = nullptr);
+
+    store::Money LineAmount;
+    store::Money Rate;
+
+    QLineEdit *Edit1; // 折扣率 (%)
+    QLineEdit *Edit2; // 折扣金额 (元)
+    QLineEdit *Edit3; // 应收金额 (元)
+    QPushButton *Button1; // 确定
+    QPushButton *Button2; // 取消
+
+    void Edit1Enter();
+    void Edit2Enter();
+    void Button1Click();
+    void Button2Click();
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+};
