@@ -159,9 +159,10 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
         db.exec(QStringLiteral("update 客户资料 set 积分=积分+:金额 where 手工编码=:手工编码"),
                 {{"金额", sale.total}, {"手工编码", sale.card}});
 
-    db.exec(QStringLiteral("delete from 销售临时表 where 时间=:时间"), {{"时间", sale.basketKey}});
+    // The receipt still finds the basket rows; the basket is emptied with the same commit.
     if (beforeCommit)
         beforeCommit(done);
+    db.exec(QStringLiteral("delete from 销售临时表 where 时间=:时间"), {{"时间", sale.basketKey}});
     tx.commit();
     return done;
 }

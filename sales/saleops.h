@@ -76,8 +76,8 @@ struct SettledSale
 
 // Records the basket as a sale in one write transaction: the number, the stock, one
 // 销售明细表 row per basket row, the member's points and stored value, the basket emptied.
-// `beforeCommit` (the receipt) runs last inside the transaction; whatever it or a statement
-// throws rolls everything back and reaches the caller.
+// `beforeCommit` (the receipt) runs inside the transaction while the basket rows still
+// exist; whatever it or a statement throws rolls everything back and reaches the caller.
 SettledSale settle(store::Database &db, const Sale &sale, const QDateTime &now,
                    const std::function<void(const SettledSale &)> &beforeCommit = {});
 

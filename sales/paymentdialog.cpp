@@ -1,0 +1,191 @@
+#include "paymentdialog.h"
+
+#include "ui/messages.h"
+#include "ui/windows.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using store::Money;
+
+namespace {
+QLineEdit *amountBox(QWidget *parent, const QString &initial)
+{
+    auto *e = new QLineEdit(initial, parent);
+    e->setAlignment(Qt::AlignRight);
+    QFont f = e->font();
+    f.setPointSize(14);
+    e->setFont(f);
+    e->setMinimumWidth(160);
+    return e;
+}
+
+Money amountOf(const QLineEdit *box, const QString &caption)
+{
+    const QString t = box->text().trimmed();
+    if (t.isEmpty())
+        return {};
+    if (auto v = Money::tryParse(t))
+        return *v;
+    throw store::Error(QStringLiteral("“%1”中的“%2”不是有效的金额").arg(caption, box->text()));
+}
+} // namespace
+
+TFshoukuan_tishi::TFshoukuan_tishi(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("收款提示："));
+    setModal(true);
+
+    PageControl1 = new QTabWidget(this);
+
+    auto *cash = new QWidget;
+    auto *cashForm = new QFormLayout(cash);
+    Edit13 = amountBox(cash, QStringLiteral("0"));
+    Edit14 = amountBox(cash, QStringLiteral("0"));
+    Edit14->setReadOnly(true);
+    cashForm->addRow(QStringLiteral("收取："), Edit13);
+    cashForm->addRow(QStringLiteral("找零："), Edit14);
+    PageControl1->addTab(cash, QStringLiteral("收现金F1"));
+
+    auto *signed_ = new QWidget;
+    auto *signedForm = new QFormLayout(signed_);
+    Edit15 = new QLineEdit(signed_);
+    Edit15->setMinimumWidth(160);
+    signedForm->addRow(QStringLiteral("签单人签字"), Edit15);
+    PageControl1->addTab(signed_, QStringLiteral("签单F2"));
+
+    auto *combined = new QWidget;
+    auto *combinedForm = new QFormLayout(combined);
+    Edit16 = amountBox(combined, QStringLiteral("0"));
+    Edit17 = amountBox(combined, QStringLiteral("0"));
+    Edit18 = amountBox(combined, QStringLiteral("0"));
+    Editxyk = amountBox(combined, QStringLiteral("0"));
+    combinedForm->addRow(QStringLiteral("现    金"), Edit16);
+    combinedForm->addRow(QStringLiteral("代 金 卷"), Edit17);
+    combinedForm->addRow(QStringLiteral("储值支付"), Edit18);
+    combinedForm->addRow(QStringLiteral("信 用 卡"), Editxyk);
+    PageControl1->addTab(combined, QStringLiteral("联合结账F3"));
+
+    Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button2 = new QPushButton(QStringLiteral("取消"), this);
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+
+    connect(Edit13, &QLineEdit::textChanged, this, [this] { Edit13Change(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    // Enter confirms from every control of the dialog.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+    installEventFilter(this);
+}
+
+TFshoukuan_tishi *TFshoukuan_tishi::shared()
+{
+    const QString name = QStringLiteral("TFshoukuan_tishi");
+    auto *d = ui::instanceOf<TFshoukuan_tishi>(name);
+    if (!d) {
+        d = new TFshoukuan_tishi;
+        d->setObjectName(name);
+        ui::setInstance(name, d);
+    }
+    return d;
+}
+
+void TFshoukuan_tishi::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TFshoukuan_tishi::FormShow()
+{
+    Confirmed = false;
+    PageControl1->setCurrentIndex(CashTab);
+    Edit13->setText(AmountDue.toString());
+    Edit14->setText(QStringLiteral("0"));
+    Edit13->setFocus();
+    Edit13->selectAll();
+}
+
+void TFshoukuan_tishi::Edit13Change()
+{
+    const QString t = Edit13->text().trimmed();
+    if (t.isEmpty())
+        return;
+    // A half-typed amount ("-", "1.") shows no change yet; 确定 reports a wrong one.
+    if (auto tendered = Money::tryParse(t))
+        Edit14->setText((*tendered - AmountDue).toString());
+    else
+        Edit14->clear();
+}
+
+sales::Payment TFshoukuan_tishi::payment() const
+{
+    sales::Payment p;
+    switch (PageControl1->currentIndex()) {
+    case SignedBillTab:
+        p.mode = sales::PayMode::SignedBill;
+        p.signer = Edit15->text();
+        break;
+    case CombinedTab:
+        p.mode = sales::PayMode::Combined;
+        p.cash = amountOf(Edit16, QStringLiteral("现金"));
+        p.voucher = amountOf(Edit17, QStringLiteral("代金卷"));
+        p.storedValue = amountOf(Edit18, QStringLiteral("储值支付"));
+        p.creditCard = amountOf(Editxyk, QStringLiteral("信用卡"));
+        break;
+    default:
+        p.mode = sales::PayMode::Cash;
+        break;
+    }
+    return p;
+}
+
+void TFshoukuan_tishi::Button1Click()
+{
+    // A box that holds no number keeps the dialog open with the error shown.
+    const bool ok = ui::guarded(this, [this] {
+        if (PageControl1->currentIndex() == CashTab)
+            Money::parse(Edit13->text());
+        payment();
+    });
+    if (!ok)
+        return;
+    Confirmed = true;
+    if (PageControl1->currentIndex() != CashTab) {
+        Edit13->setText(QStringLiteral("0"));
+        Edit14->setText(QStringLiteral("0"));
+    }
+    accept();
+}
+
+void TFshoukuan_tishi::Button2Click() { reject(); }
+
+bool TFshoukuan_tishi::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Button1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "saleops.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The payment prompt of the checkout: cash with change, signed bill, or a combined payment.
+// One instance is shared by every checkout window; the signed-bill and combined boxes keep
+// what was typed for the previous sale.
+class TFshoukuan_tishi : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Tab { CashTab, SignedBillTab, CombinedTab };
+
+    explicit TFshoukuan_tishi(QWidget *parent = nullptr);
+
+    // The shared instance, created on first use.
+    static TFshoukuan_tishi *shared();
+
+    store::Money AmountDue;  // set by the checkout before showing
+    bool Confirmed = false;  // true once 确定 closed the dialog
+
+    // What the active tab says about the payment. Throws on an amount that is no number.
+    sales::Payment payment() const;
+
+    QTabWidget *PageControl1;
+    QLineEdit *Edit13;  // 收取：
+    QLineEdit *Edit14;  // 找零：
+    QLineEdit *Edit15;  // 签单人签字
+    QLineEdit *Edit16;  // 现    金
+    QLineEdit *Edit17;  // 代 金 卷
+    QLineEdit *Edit18;  // 储值支付
+    QLineEdit *Editxyk; // 信 用 卡
+    QPushButton *Button1; // 确定
+    QPushButton *Button2; // 取消
+
+    void FormShow();
+    void Edit13Change();
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+};

@@ -1,0 +1,124 @@
+#include "salesquery.h"
+
+#include "store/datamodule.h"
+#include "store/dates.h"
+#include "store/runtime.h"
+#include "ui/grid.h"
+#include "ui/messages.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace sales {
+
+QString SalesQueryText::where() const
+{
+    QString w = QStringLiteral(" where 1=1");
+    if (dayRange)
+        w += QStringLiteral(" and 日期时间 between :sj1 and :sj2");
+    return w;
+}
+
+QString SalesQueryText::list() const
+{
+    return QStringLiteral("select * from 销售明细表") + where() + QStringLiteral(" order by 编号 desc");
+}
+
+QString SalesQueryText::sum() const
+{
+    return QStringLiteral("select sum(金额合计) as cc from 销售明细表") + where();
+}
+
+} // namespace sales
+
+namespace {
+QDateEdit *datePicker(QWidget *parent)
+{
+    auto *d = new QDateEdit(parent);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+} // namespace
+
+TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("销售查询"));
+    resize(1000, 560);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("时间从"), this);
+    DateTimePicker1 = datePicker(this);
+    DateTimePicker2 = datePicker(this);
+    Button1 = new QPushButton(QStringLiteral("查询"), this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(CheckBox1);
+    top->addWidget(DateTimePicker1);
+    top->addWidget(new QLabel(QStringLiteral("到"), this));
+    top->addWidget(DateTimePicker2);
+    top->addWidget(Button1);
+    top->addStretch();
+
+    ADOQuery1 = new store::RecordSet(*DM->ADOConnection1, this);
+    DBGridEh1 = new ui::Grid(this);
+    // A title click would sort on the client and fetch every row; the list stays newest first.
+    DBGridEh1->setTitleSort(false);
+    DBGridEh1->setRecordSet(ADOQuery1);
+    DBGridEh1->setColumns({{"销售单号", "销售单号", 110}, {"品名", "品名", 140},
+                           {"规格型号", "规格型号", 90}, {"条形码", "条形码", 120},
+                           {"计量单位", "计量单位", 60}, {"销售价", "销售价", 70},
+                           {"数量", "数量", 60}, {"打折", "打折%", 50},
+                           {"金额合计", "金额合计", 80}, {"操作员", "操作员", 70},
+                           {"日期时间", "日期时间", 140}});
+    Footer = new ui::FooterBar(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(Footer);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    setFooter(QString());
+}
+
+void TFxiaoshou_chaxun::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TFxiaoshou_chaxun::FormShow()
+{
+    const QDate today = store::clock().now().date();
+    DateTimePicker1->setDate(today);
+    DateTimePicker2->setDate(today);
+    ADOQuery1->close();
+    setFooter(QString());
+}
+
+void TFxiaoshou_chaxun::setFooter(const QString &sum)
+{
+    Footer->setText(QStringLiteral("金额合计：") + sum);
+}
+
+void TFxiaoshou_chaxun::Button1Click()
+{
+    ui::guarded(this, [this] {
+        const sales::SalesQueryText text{CheckBox1->isChecked()};
+        store::Params params;
+        if (text.dayRange) {
+            // Whole days: from midnight of the first to midnight after the last.
+            const auto [from, to] =
+                store::stampedDayRange(DateTimePicker1->date(), DateTimePicker2->date());
+            params.set("sj1", from).set("sj2", to);
+        }
+        ADOQuery1->open(text.list(), params);
+        const store::Query sum = DM->ADOConnection1->query(text.sum(), params);
+        setFooter(sum.money("cc").toString());
+    });
+}
