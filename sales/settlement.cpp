@@ -1,3 +1,92 @@
 #include "settlement.h"
 
-void settleCheckout(TFxiaoshou_fukuan &) {}
+#include "checkoutwindow.h"
+#include "paymentdialog.h"
+#include "receipt.h"
+#include "saleops.h"
+
+#include "store/datamodule.h"
+#include "store/runtime.h"
+#include "ui/messages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// Step 1: the attached card must name exactly one member.
+bool memberCardUsable(TFxiaoshou_fukuan &w, const QString &card)
+{
+    if (card.isEmpty())
+        return true;
+    const int n = sales::similarCardCount(*DM->ADOConnection1, card);
+    if (n == 0) {
+        ui::info(&w, QStringLiteral("没有找到相似的会员卡号"));
+        return false;
+    }
+    if (n > 1) {
+        ui::info(&w, QStringLiteral("没有相似的会员卡号数为：%1个").arg(n));
+        return false;
+    }
+    return true;
+}
+
+void settle(TFxiaoshou_fukuan &w)
+{
+    const QString card = w.Edit3->text();
+    if (!memberCardUsable(w, card))
+        return;
+
+    store::RecordSet &rows = *w.ADOQuery1;
+    if (rows.isEditing())
+        rows.post();
+    if (rows.isEmpty()) {
+        ui::info(&w, sales::kEmptyBasket);
+        return;
+    }
+
+    TFshoukuan_tishi *pay = TFshoukuan_tishi::shared();
+    pay->AmountDue = store::Money::parse(w.Label27->text());
+    pay->exec();
+    if (!pay->Confirmed)
+        return;
+
+    sales::Sale sale;
+    sale.basketKey = w.BasketKey;
+    sale.total = pay->AmountDue;
+    sale.payment = pay->payment();
+    sale.card = card;
+    const bool print = w.CheckBox1->isChecked();
+    try {
+        sales::settle(*DM->ADOConnection1, sale, store::clock().now(),
+                      [&](const sales::SettledSale &done) {
+                          w.SaleNo = done.saleNo;
+                          if (!print)
+                              return;
+                          sales::ReceiptData data = sales::receiptData(
+                              rows, done.saleNo, pay->Edit13->text(), pay->Edit14->text());
+                          data.time = done.time;
+                          sales::printReceipt(sales::receiptLayout(data));
+                      });
+    } catch (const sales::Refusal &r) {
+        ui::info(&w, r.text());
+        return;
+    } catch (const store::Error &e) {
+        // Rolled back: the stock, the points and the basket are as before.
+        ui::showError(&w, e.text());
+        return;
+    }
+
+    // The member stays attached for the next sale.
+    w.Edit1->setFocus();
+    w.basket().open();
+    w.Label27->setText(QStringLiteral("0"));
+}
+
+} // namespace
+
+void settleCheckout(TFxiaoshou_fukuan &w)
+{
+    ui::guarded(&w, [&] { settle(w); });
+}
