@@ -22,6 +22,7 @@ TFchanpin_list::TFchanpin_list(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TFchanpin_list"));
     setWindowTitle(QStringLiteral("产品列表"));
+    resize(1024, 700); // the size it restores to
     setWindowState(Qt::WindowMaximized);
 
     ADOQuery1 = new store::RecordSet(*DM->ADOConnection1, this);
