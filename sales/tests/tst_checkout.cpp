@@ -1,0 +1,522 @@
+#include "sales/basket.h"
+#include "sales/checkoutwindow.h"
+#include "sales/discountdialog.h"
+#include "sales/drawer.h"
+#include "sales/memberdialog.h"
+#include "sales/quantitydialog.h"
+
+#include "store/inifile.h"
+#include "store/settings.h"
+#include "testsupport/testmain.h"
+#include "testsupport/testsupport.h"
+#include "ui/grid.h"
+#include "ui/windows.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+using store::Money;
+using testsupport::ShopFixture;
+
+namespace {
+
+void addProduct(store::Database &db, const QString &code, const char *price,
+                const QString &name = QStringLiteral("商品"))
+{
+    db.exec("insert into 产品列表 (品名, 条形码, 销售价, 进货价, 计量单位, 规格型号) "
+            "values (:品名, :条形码, :销售价, :进货价, '瓶', '500ml')",
+            {{"品名", name}, {"条形码", code}, {"销售价", Money::parse(price)},
+             {"进货价", Money::fromInt(1)}});
+}
+
+void addMember(store::Database &db, const QString &card, const QString &name, const char *points)
+{
+    db.exec("insert into 客户资料 (手工编码, 客户姓名, 积分, 客户类型, 帐户余额) "
+            "values (:c, :n, :p, '金卡', :b)",
+            {{"c", card}, {"n", name}, {"p", Money::parse(points)}, {"b", Money::parse("12.5")}});
+}
+
+// "条形码 数量 打折 金额合计" per row of the basket, in entry order.
+QStringList basketRows(store::Database &db, const QString &key)
+{
+    QStringList out;
+    store::Query q = db.query("select * from 销售临时表 where 时间=:k order by 编号", {{"k", key}});
+    for (q.first(); !q.eof(); q.next())
+        out << QStringList{q.text("条形码"), q.text("数量"), q.text("打折"), q.text("金额合计")}.join(' ');
+    return out;
+}
+
+// A checkout window as the main window opens it.
+struct Checkout
+{
+    QPointer<TFxiaoshou_fukuan> w;
+    explicit Checkout(const QString &key)
+    {
+        w = new TFxiaoshou_fukuan;
+        w->setObjectName("a" + key);
+        w->setProperty("BasketKey", key);
+        xiaoshou_list.append(w.data());
+        w->show();
+    }
+    ~Checkout() { delete w.data(); }
+    TFxiaoshou_fukuan *operator->() const { return w; }
+};
+
+// Types like a person: a pause after every key lets the search run.
+void typeByHand(ShopFixture &f, TFxiaoshou_fukuan *w, const QString &text)
+{
+    for (QChar c : text) {
+        QTest::keyClick(w->Edit1, c.toLatin1());
+        f.clock.tick += 200;
+        w->Timer1Timer();
+    }
+}
+
+// Acts on the shared dialog while it is shown modally, then closes it if still open.
+template<typename T>
+void whenShown(const QString &className, std::function<void(T *)> act, bool *stayedOpen = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        T *d = ui::instanceOf<T>(className);
+        QVERIFY2(d && d->isVisible(), qPrintable(className + " is not shown"));
+        act(d);
+        if (stayedOpen)
+            *stayedOpen = d->isVisible();
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+// Fails the test if any of the checkout's dialogs comes up.
+bool anyDialogShown()
+{
+    bool shown = false;
+    for (const char *name : {"TFshuliang", "TFdazhe", "TFhuiyuan"})
+        if (QWidget *d = ui::instance(name); d && d->isVisible()) {
+            shown = true;
+            static_cast<QDialog *>(d)->reject();
+        }
+    return shown;
+}
+
+} // namespace
+
+class TestCheckout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lineAmountRoundsOnce_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("3.33 × 3 at 95 %: no rounding to cents") << "3.33" << "3" << "95" << "9.4905";
+        QTest::newRow("full price") << "2.5" << "4" << "100" << "10";
+        QTest::newRow("negative quantity") << "3.5" << "-1" << "100" << "-3.5";
+        QTest::newRow("half rounds to even, down") << "0.0001" << "1" << "50" << "0";
+        QTest::newRow("half rounds to even, up") << "0.0003" << "1" << "50" << "0.0002";
+        QTest::newRow("fractional quantity") << "9.99" << "0.333" << "90" << "2.994";
+    }
+    void lineAmountRoundsOnce()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QCOMPARE(sales::lineAmount(Money::parse(price), Money::parse(quantity), Money::parse(rate))
+                     .toString(),
+                 amount);
+    }
+
+    void addingAgain_data()
+    {
+        QTest::addColumn<QString>("quantity"); // set before the second add, "" for none
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("twice") << "" << "" << "A1 2 100 6.66";
+        QTest::newRow("2.5 rounds to 2, plus 1") << "2.5" << "" << "A1 3 100 9.99";
+        QTest::newRow("3.5 rounds to 4, plus 1") << "3.5" << "" << "A1 5 100 16.65";
+        QTest::newRow("a 90 % row keeps its rate") << "" << "90" << "A1 2 90 5.994";
+        QTest::newRow("-1 rounds to -1, plus 1") << "-1" << "" << "A1 0 100 0";
+    }
+    void addingAgain()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, rate);
+        QFETCH(QString, expected);
+        ShopFixture f;
+        caozuoyuan = "收银员甲";
+        addProduct(f.db(), "A1", "3.33");
+        sales::Basket b(f.db(), "77");
+        b.open();
+        const sales::Product p = sales::Product::fromQuery(
+            f.db().query("select * from 产品列表 where 条形码='A1'"));
+        b.add(p);
+        if (!quantity.isEmpty())
+            b.setQuantity(Money::parse(quantity));
+        if (!rate.isEmpty())
+            b.setRate(Money::parse(rate));
+        b.add(p);
+        QCOMPARE(basketRows(f.db(), "77"), QStringList{expected});
+        QCOMPARE(b.total().toString(), expected.section(' ', 3));
+        // The row carries the unit and the operator into the sale.
+        const store::Query row = f.db().query("select * from 销售临时表");
+        QCOMPARE(row.text("计量单位"), QString("瓶"));
+        QCOMPARE(row.text("操作员"), QString("收银员甲"));
+        QCOMPARE(row.text("规格型号"), QString("500ml"));
+        QCOMPARE(row.text("进货价"), QString("1"));
+    }
+
+    void addingAgainTakesTheExactBarcode()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "12345", "1");
+        addProduct(f.db(), "123", "2");
+        Checkout w("90");
+        auto product = [&](const char *code) {
+            return sales::Product::fromQuery(
+                f.db().query("select * from 产品列表 where 条形码=:c", {{"c", code}}));
+        };
+        w->addProduct(product("12345"));
+        w->addProduct(product("123"));
+        w->ADOQuery1->setCurrentRow(0);
+        w->addProduct(product("123"));
+        QCOMPARE(basketRows(f.db(), "90"), (QStringList{"12345 1 100 1", "123 2 100 4"}));
+        QCOMPARE(w->ADOQuery1->text("条形码"), QString("123"));
+        QCOMPARE(w->Label27->text(), QString("5"));
+    }
+
+    void typingSixThenNine()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "1690", "4.5");
+        addProduct(f.db(), "1600", "1");
+        addProduct(f.db(), "2006", "1");
+        Checkout w("100");
+        typeByHand(f, w.w, "6");
+        QVERIFY(w->DBGridEh2->isVisible());
+        QCOMPARE(w->ADOQuery2->rowCount(), 3);
+        QVERIFY(basketRows(f.db(), "100").isEmpty());
+        typeByHand(f, w.w, "9");
+        QCOMPARE(basketRows(f.db(), "100"), QStringList{"1690 1 100 4.5"});
+        QCOMPARE(w->Edit1->text(), QString());
+        QVERIFY(!w->DBGridEh2->isVisible());
+        QCOMPARE(w->Label27->text(), QString("4.5"));
+        // Enter in the empty box lists every product; Enter in the list adds the chosen one.
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QVERIFY(w->DBGridEh2->isVisible());
+        QCOMPARE(w->ADOQuery2->rowCount(), 3);
+        w->ADOQuery2->setCurrentRow(2);
+        QTest::keyClick(w->DBGridEh2, Qt::Key_Return);
+        QVERIFY(!w->DBGridEh2->isVisible());
+        QCOMPARE(basketRows(f.db(), "100"), (QStringList{"1690 1 100 4.5", "2006 1 100 1"}));
+    }
+
+    void scannerBurstAddsOneRow_data()
+    {
+        QTest::addColumn<bool>("closingEnter");
+        QTest::newRow("closed by Enter") << true;
+        QTest::newRow("ended by a pause") << false;
+    }
+    void scannerBurstAddsOneRow()
+    {
+        QFETCH(bool, closingEnter);
+        ShopFixture f;
+        // Searched per character, "6" alone would add the first product and "0123456" would
+        // add it again; "0" would pop up the list.
+        addProduct(f.db(), "6901234567892", "3");
+        addProduct(f.db(), "012345", "1");
+        Checkout w("200");
+        for (QChar c : QString("6901234567892")) {
+            QTest::keyClick(w->Edit1, c.toLatin1());
+            f.clock.tick += 4;
+        }
+        if (closingEnter) {
+            QTest::keyClick(w->Edit1, Qt::Key_Return);
+        } else {
+            w->Timer1Timer(); // still inside the burst: nothing yet
+            QVERIFY(basketRows(f.db(), "200").isEmpty());
+            f.clock.tick += 30;
+            w->Timer1Timer();
+        }
+        QCOMPARE(basketRows(f.db(), "200"), QStringList{"6901234567892 1 100 3"});
+        QCOMPARE(w->Edit1->text(), QString());
+        QVERIFY(!w->DBGridEh2->isVisible());
+        // The next scan of the same code makes it two.
+        f.clock.tick += 1000;
+        testsupport::typeText(w->Edit1, "6901234567892");
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QCOMPARE(basketRows(f.db(), "200"), QStringList{"6901234567892 2 100 6"});
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void quantityDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("1.5") << "1.5" << false << "P 1.5 100 3" << "";
+        QTest::newRow("0 changes nothing") << "0" << false << "P 1 100 2" << "";
+        QTest::newRow("-1 makes a negative line") << "-1" << false << "P -1 100 -2" << "";
+        QTest::newRow("cancelled") << "5" << true << "P 1 100 2" << "";
+        QTest::newRow("not a number") << "abc" << false << "P 1 100 2" << "“abc”不是有效的数字";
+    }
+    void quantityDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, cancel);
+        QFETCH(QString, expected);
+        QFETCH(QString, error);
+        ShopFixture f;
+        addProduct(f.db(), "P", "2");
+        Checkout w("300");
+        typeByHand(f, w.w, "P");
+        bool stayedOpen = false;
+        whenShown<TFshuliang>("TFshuliang", [&](TFshuliang *d) {
+            QCOMPARE(d->Edit1->text(), QString("1"));
+            d->Edit1->setText(typed);
+            if (cancel)
+                QTest::mouseClick(d->Button2, Qt::LeftButton);
+            else
+                QTest::keyClick(d->Edit1, Qt::Key_Return);
+        }, &stayedOpen);
+        QTest::keyClick(w->DBGridEh1, Qt::Key_F8);
+        QCOMPARE(basketRows(f.db(), "300"), QStringList{expected});
+        QCOMPARE(w->Label27->text(), expected.section(' ', 3));
+        QCOMPARE(stayedOpen, !error.isEmpty());
+        QCOMPARE(f.messages.lastText(), error);
+    }
+
+    void discountThroughTheRate()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "P", "3.33");
+        Checkout w("400");
+        typeByHand(f, w.w, "P");
+        w->basket().setQuantity(Money::fromInt(3));
+        whenShown<TFdazhe>("TFdazhe", [&](TFdazhe *d) {
+            QCOMPARE(d->LineAmount.toString(), QString("9.99"));
+            testsupport::typeText(d->Edit1, "95");
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            QCOMPARE(d->Edit2->text(), QString("9.4905"));
+            QCOMPARE(d->Edit3->text(), QString("0.4995"));
+            QTest::keyClick(d->Edit2, Qt::Key_Return); // the rate follows the amount again
+            QCOMPARE(d->Edit1->text(), QString("95"));
+            QTest::keyClick(d->Edit3, Qt::Key_Return);
+        });
+        QTest::keyClick(w->Edit1, Qt::Key_F6);
+        QCOMPARE(basketRows(f.db(), "400"), QStringList{"P 3 95 9.4905"});
+        QCOMPARE(w->Label27->text(), QString("9.4905"));
+    }
+
+    void discountLeftUnchanged_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("取消") << 0;
+        QTest::newRow("Esc") << 1;
+        QTest::newRow("not a number") << 2;
+    }
+    void discountLeftUnchanged()
+    {
+        QFETCH(int, how);
+        ShopFixture f;
+        addProduct(f.db(), "P", "20");
+        Checkout w("500");
+        typeByHand(f, w.w, "P");
+        whenShown<TFdazhe>("TFdazhe", [&](TFdazhe *d) {
+            testsupport::typeText(d->Edit1, how == 2 ? "九十" : "90");
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            if (how == 0)
+                QTest::mouseClick(d->Button2, Qt::LeftButton);
+            else if (how == 1)
+                QTest::keyClick(d->Edit2, Qt::Key_Escape);
+            else
+                d->Button1Click();
+        });
+        QTest::keyClick(w->Edit1, Qt::Key_F6);
+        QCOMPARE(basketRows(f.db(), "500"), QStringList{"P 1 100 20"});
+        QCOMPARE(f.messages.shown.size(), how == 2 ? 2 : 0); // the rate box, then 确定
+    }
+
+    void discountFromAnAmount()
+    {
+        ShopFixture f;
+        TFdazhe d;
+        d.LineAmount = Money::fromInt(20);
+        d.show();
+        testsupport::typeText(d.Edit2, "18");
+        QTest::keyClick(d.Edit2, Qt::Key_Return);
+        QCOMPARE(d.Edit1->text(), QString("90"));
+        QCOMPARE(d.Edit3->text(), QString("2"));
+        d.Button1Click();
+        QCOMPARE(d.Rate.toString(), QString("90"));
+
+        // A free item gives no rate from an amount, and says so.
+        d.LineAmount = Money();
+        d.show();
+        QCOMPARE(d.Edit1->text(), QString());
+        testsupport::typeText(d.Edit2, "5");
+        QTest::keyClick(d.Edit2, Qt::Key_Return);
+        QCOMPARE(d.Edit1->text(), QString());
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].kind, QString("info"));
+        QVERIFY(d.isVisible());
+    }
+
+    void emptyBasketKeysDoNothing()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "P", "2");
+        Checkout w("600");
+        bool shown = false;
+        QTimer::singleShot(0, [&] { shown = anyDialogShown(); });
+        for (int key : {Qt::Key_F6, Qt::Key_F8, Qt::Key_Delete, Qt::Key_End})
+            QTest::keyClick(w->Edit1, Qt::Key(key));
+        QCoreApplication::processEvents();
+        QVERIFY(!shown);
+        QCOMPARE(w->Label27->text(), QString("0"));
+        QVERIFY(f.messages.shown.isEmpty());
+
+        // Deleting the last row shows "0"; End empties the basket.
+        typeByHand(f, w.w, "P");
+        QTest::keyClick(w->DBGridEh1, Qt::Key_Delete);
+        QVERIFY(basketRows(f.db(), "600").isEmpty());
+        QCOMPARE(w->Label27->text(), QString("0"));
+        typeByHand(f, w.w, "P");
+        typeByHand(f, w.w, "P");
+        QCOMPARE(w->Label27->text(), QString("4"));
+        QTest::keyClick(w->Edit1, Qt::Key_End);
+        QVERIFY(basketRows(f.db(), "600").isEmpty());
+        QCOMPARE(w->Label27->text(), QString("0"));
+    }
+
+    void twoWindowsKeepTheirOwnBaskets()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "A", "2");
+        addProduct(f.db(), "B", "5");
+        // A basket left behind under a reused key is emptied when the window shows.
+        f.db().exec("insert into 销售临时表 (条形码, 时间, 金额合计) values ('X', '701', 9)");
+        Checkout one("701");
+        Checkout two("702");
+        QVERIFY(basketRows(f.db(), "701").isEmpty());
+        typeByHand(f, one.w, "A");
+        typeByHand(f, two.w, "B");
+        typeByHand(f, two.w, "B");
+        QCOMPARE(one->Label27->text(), QString("2"));
+        QCOMPARE(two->Label27->text(), QString("10"));
+        QCOMPARE(xiaoshou_list.size(), 2);
+
+        one->close();
+        QVERIFY(basketRows(f.db(), "701").isEmpty());
+        QCOMPARE(basketRows(f.db(), "702"), QStringList{"B 2 100 10"});
+        QCOMPARE(xiaoshou_list.size(), 1);
+        QCOMPARE(xiaoshou_list[0].data(), static_cast<QObject *>(two.w.data()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(one.w.isNull());
+    }
+
+    void spaceOpensTheDrawerAndNeverReachesAControl()
+    {
+        ShopFixture f;
+        qianxiang_duankou = f.path("drawer.bin");
+        Checkout w("800");
+        testsupport::typeText(w->Edit1, "12");
+        QTest::keyClick(w->Edit1, Qt::Key_Space);
+        QCOMPARE(w->Edit1->text(), QString("12"));
+        QTest::keyClick(w->CheckBox1, Qt::Key_Space);
+        QVERIFY(!w->CheckBox1->isChecked());
+        QFile port(qianxiang_duankou);
+        QVERIFY(port.open(QIODevice::ReadOnly));
+        QCOMPARE(port.readAll(), sales::kDrawerPulse);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void memberDialog()
+    {
+        ShopFixture f;
+        addMember(f.db(), "8001", "李四", "120.5");
+        addMember(f.db(), "9009", "王五", "1");
+        addMember(f.db(), "9009", "赵六", "1");
+        Checkout w("900");
+        bool stayedOpen = false;
+        whenShown<TFhuiyuan>("TFhuiyuan", [&](TFhuiyuan *d) {
+            testsupport::typeText(d->Edit1, "8001");
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+        QTest::keyClick(w->Edit1, Qt::Key_Insert);
+        QCOMPARE((QStringList{w->Edit3->text(), w->Edit4->text(), w->Edit5->text(),
+                              w->Edit6->text(), w->Edit7->text()}),
+                 (QStringList{"8001", "李四", "120.5", "金卡", "12.5"}));
+
+        whenShown<TFhuiyuan>("TFhuiyuan", [&](TFhuiyuan *d) {
+            testsupport::typeText(d->Edit1, "800");
+            d->Button1Click();
+            QVERIFY(d->isVisible());
+            d->Edit1->setText("9009");
+            d->Button1Click();
+        }, &stayedOpen);
+        QTest::keyClick(w->DBGridEh1, Qt::Key_Insert);
+        QVERIFY(stayedOpen);
+        QCOMPARE(f.messages.texts(), (QStringList{"没有找到该会员", "该会员卡号对应多个客户资料"}));
+        // Closing the dialog without a member detaches the one shown.
+        QCOMPARE(w->Edit3->text(), QString());
+        QCOMPARE(w->Edit4->text(), QString());
+    }
+
+    void cardLookedUpAgain_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("similar to three") << "12" << "没有相似的会员卡号数为：3个" << "旧名";
+        QTest::newRow("none") << "77" << "没有找到相似的会员卡号" << "旧名";
+        QTest::newRow("one") << "11" << "" << "乙";
+    }
+    void cardLookedUpAgain()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, message);
+        QFETCH(QString, name);
+        ShopFixture f;
+        addMember(f.db(), "12", "甲", "5");
+        addMember(f.db(), "112", "乙", "6");
+        addMember(f.db(), "120", "丙", "7");
+        Checkout w("950");
+        w->Edit3->setText(card);
+        w->Edit4->setText("旧名");
+        QTest::keyClick(w->Edit3, Qt::Key_Return);
+        QCOMPARE(f.messages.lastText(), message);
+        QCOMPARE(w->Edit4->text(), name);
+        if (message.isEmpty()) {
+            QCOMPARE(w->Edit3->text(), QString("112"));
+            QCOMPARE(w->Edit5->text(), QString("6"));
+        }
+    }
+
+    void printSwitchFollowsTheBox()
+    {
+        ShopFixture f;
+        const store::IniFile ini(store::tsyqIniPath());
+        {
+            Checkout w("1001");
+            QVERIFY(!w->CheckBox1->isChecked());
+            QCOMPARE(ini.read("销售打印", "类型", "default"), QString("不打印"));
+            QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
+            QCOMPARE(ini.read("销售打印", "类型", "default"), QString("打印"));
+        }
+        Checkout next("1002");
+        QVERIFY(next->CheckBox1->isChecked());
+        QCOMPARE(ini.read("销售打印", "类型", "default"), QString("打印"));
+    }
+};
+
+SHOP_TEST(TestCheckout)
+#include "tst_checkout.moc"
