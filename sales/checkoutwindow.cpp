@@ -125,12 +125,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     DBGridEh1->setFont(big);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(30);
     DBGridEh1->setRecordSet(ADOQuery1);
-    {
-        QList<ui::GridColumn> cols;
-        for (const Width &w : kBasketColumns)
-            cols.push_back({QString::fromUtf8(w.field), QString::fromUtf8(w.title), 80});
-        DBGridEh1->setColumns(cols);
-    }
+    setColumnWidths();
     N1 = new QAction(QStringLiteral("删除"), this);
     N2 = new QAction(QStringLiteral("单品折扣"), this);
     DBGridEh1->addAction(N1);
@@ -151,6 +146,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
                            {QStringLiteral("条形码"), QStringLiteral("条形码"), 200},
                            {QStringLiteral("销售价"), QStringLiteral("销售价"), 100}});
     DBGridEh2->setMinimumHeight(180);
+    DBGridEh2->setMaximumHeight(260);
     DBGridEh2->hide();
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this,
             [this] { addLookupProduct(); });
@@ -275,11 +271,12 @@ void TFxiaoshou_fukuan::setColumnWidths()
 {
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     const int width = s ? s->geometry().width() : 1024;
-    for (const Width &w : kBasketColumns) {
-        const int c = ADOQuery1->fieldIndex(QString::fromUtf8(w.field));
-        if (c >= 0)
-            DBGridEh1->setColumnWidth(c, width * w.percent / 100);
-    }
+    // Kept by the grid, so reopening the basket keeps them too.
+    QList<ui::GridColumn> cols;
+    for (const Width &w : kBasketColumns)
+        cols.push_back({QString::fromUtf8(w.field), QString::fromUtf8(w.title),
+                        width * w.percent / 100});
+    DBGridEh1->setColumns(cols);
 }
 
 void TFxiaoshou_fukuan::closeEvent(QCloseEvent *e)

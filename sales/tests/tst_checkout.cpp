@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 using store::Money;
@@ -199,6 +200,8 @@ private slots:
         addProduct(f.db(), "1600", "1");
         addProduct(f.db(), "2006", "1");
         Checkout w("100");
+        const int screenWidth = w->screen()->geometry().width();
+        QCOMPARE(w->DBGridEh1->columnWidth(w->ADOQuery1->fieldIndex("品名")), screenWidth * 27 / 100);
         typeByHand(f, w.w, "6");
         QVERIFY(w->DBGridEh2->isVisible());
         QCOMPARE(w->ADOQuery2->rowCount(), 3);
