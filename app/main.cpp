@@ -1,19 +1,42 @@
 // The start-up sequence: title, data module and patches, the long-lived windows, login, loop.
+#include "desk/loginwindow.h"
+#include "desk/registry.h"
+#include "sales/registry.h"
+#include "stock/registry.h"
 #include "store/datamodule.h"
 #include "store/error.h"
+#include "store/runtime.h"
 #include "store/win/settingsdialog.h"
 #include "ui/appearance.h"
 #include "ui/messages.h"
+#include "ui/windows.h"
 
 #include <QApplication>
 
-TFshezhi *Fshezhi = nullptr;
+namespace {
+// The windows that live for the whole run, created hidden before the login, in this order.
+const QStringList kStartupWindows = {
+    QStringLiteral("TFmain"),
+    QStringLiteral("TFtuihuo"),           QStringLiteral("TFabout"),
+    QStringLiteral("TFshezhi"),           QStringLiteral("TFdazhe"),
+    QStringLiteral("TFjifen_duihuan_shangpin"), QStringLiteral("TFjifen_duihuan"),
+    QStringLiteral("TFjifen_duihuan_chaxun"),
+    QStringLiteral("TFlogin"),
+    QStringLiteral("TFshuliang"),         QStringLiteral("TFhuiyuan"),
+    QStringLiteral("TFoem"),              QStringLiteral("TFwanglai_zhangwu"),
+    QStringLiteral("TFdanjv_fukuan"),     QStringLiteral("TFgonghuoshang_add"),
+    QStringLiteral("TFgonghuoshang_dakuan"), QStringLiteral("TFgonghuoshang_list"),
+    QStringLiteral("Tshujv_guanli"),      QStringLiteral("Tcaozuoyuan_add"),
+    QStringLiteral("Tcaozuoyuan_list"),   QStringLiteral("TFruku_add_add"),
+};
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The title names the program to the desktop; no display name, which the platform would
+    // append to every window caption.
     QApplication::setApplicationName(ui::kAppTitle);
-    QApplication::setApplicationDisplayName(ui::kAppTitle);
     ui::applyAppFont(app);
 
     try {
@@ -25,11 +48,26 @@ int main(int argc, char **argv)
     // Without a usable patch file the shop still starts, unpatched.
     ui::guarded(nullptr, [] { DM->DataModuleCreate(); });
 
-    ui::applySkin(app);
-    Fshezhi = new TFshezhi;
+    registerDeskWindows();
+    registerStockWindows();
+    registerSalesWindows();
+    ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });
 
-    const int rc = 0;
-    delete Fshezhi;
+    int rc = 0;
+    if (ui::guarded(nullptr, [] { ui::createInstances(kStartupWindows); })) {
+        auto *login = ui::instanceOf<TFlogin>(QStringLiteral("TFlogin"));
+        login->exec();
+        // Cancelling the login ends the run before the loop starts.
+        if (login->loggedIn())
+            rc = app.exec();
+    }
+
+    // Checkout windows still open go with the program; their baskets are already gone.
+    const QList<QPointer<QObject>> open = xiaoshou_list;
+    for (const QPointer<QObject> &w : open)
+        delete w.data();
+    ui::destroyInstances();
     delete DM;
+    DM = nullptr;
     return rc;
 }

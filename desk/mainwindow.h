@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QToolBar;
+
+// The client area: the shop's picture, stretched over the whole area.
+class TBackground : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TBackground(QWidget *parent = nullptr);
+    const QImage &picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QImage m_picture;
+};
+
+// The main window: menus and tool buttons that open every other window, gated by the
+// operator's rights; Space opens a new checkout window.
+class TFmain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFmain(QWidget *parent = nullptr);
+
+    QToolBar *ToolBar1;
+    QStatusBar *StatusBar1;
+    QLabel *StatusPanel[3];
+    TBackground *Image1;
+
+    // Enables each gated menu item and tool button by the run-wide rights.
+    void applyRights();
+    // A new checkout window with its basket key from the millisecond tick; nothing when a
+    // window of the same name is already open (two requests within one tick).
+    void openCheckout();
+
+    // A menu item ("日常工作/销售") or tool button ("工具栏/退出") by its path.
+    QAction *action(const QString &path) const { return m_actions.value(path); }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    QAction *addItem(class QMenu *menu, const QString &caption, std::function<void()> handler);
+    void showWindow(const QString &className, bool modal);
+    void showMemberList();
+    void showOperators();
+    void showDataManagement(bool backup);
+
+    QHash<QString, QAction *> m_actions;
+};
