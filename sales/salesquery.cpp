@@ -42,6 +42,7 @@ QDateEdit *datePicker(QWidget *parent)
     auto *d = new QDateEdit(parent);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-12")) + 40);
     return d;
 }
 } // namespace
