@@ -4,8 +4,6 @@
 #include "store/recordset.h"
 #include "store/runtime.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 
 namespace sales {
 
@@ -60,49 +58,6 @@ void moveStock(Database &db, const QString &name, Money quantity)
 }
 
 namespace {
-// When this program last committed a write, on a monotonic clock.
-QElapsedTimer &lastCommit()
-{
-    static QElapsedTimer t;
-    return t;
-}
-} // namespace
-
-WriteTransaction::WriteTransaction(Database &db)
-{
-    if (db.engine() != store::Engine::Sqlite) {
-        m_tx.emplace(db);
-        return;
-    }
-    if (lastCommit().isValid() && lastCommit().elapsed() < TurnMs)
-        QThread::msleep(TurnMs - lastCommit().elapsed());
-    static const QString locked = QStringLiteral("database is locked");
-    const QString restore = QStringLiteral("PRAGMA busy_timeout=%1").arg(Database::BusyTimeoutMs);
-    QElapsedTimer waited;
-    waited.start();
-    db.exec(QStringLiteral("PRAGMA busy_timeout=0"));
-    for (;;) {
-        try {
-            m_tx.emplace(db);
-            break;
-        } catch (const store::Error &e) {
-            if (e.text() != locked || waited.elapsed() >= Database::BusyTimeoutMs) {
-                db.exec(restore);
-                throw;
-            }
-        }
-        QThread::msleep(1);
-    }
-    db.exec(restore);
-}
-
-void WriteTransaction::commit()
-{
-    m_tx->commit();
-    lastCommit().start();
-}
-
-namespace {
 
 QList<SaleLine> readBasket(Database &db, const QString &key)
 {
@@ -153,7 +108,7 @@ const QString kInsertSaleRow = QStringLiteral(
 SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
                    const std::function<void(const SettledSale &)> &beforeCommit)
 {
-    WriteTransaction tx(db);
+    store::Transaction tx(db);
     SettledSale done;
     done.time = now;
     done.lines = readBasket(db, sale.basketKey);
@@ -215,7 +170,7 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
 
 ReturnedSale returnSale(Database &db, const QString &saleNo)
 {
-    WriteTransaction tx(db);
+    store::Transaction tx(db);
     Query rows = db.query(QStringLiteral("select * from 销售明细表 where 销售单号=:销售单号"),
                           {{"销售单号", saleNo}});
     if (rows.isEmpty())

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace sales {
 
@@ -44,25 +43,6 @@ int similarCardCount(store::Database &db, const QString &card);
 // Adds `quantity` to the inventory row of `name` and its cost to the stock value; a name
 // without a row gets one. Negative for a sale, positive for a return.
 void moveStock(store::Database &db, const QString &name, Money quantity);
-
-// A write transaction (BEGIN IMMEDIATE) that takes turns with other program copies. The
-// engine's own wait asks less and less often and a copy that settles sale after sale leaves
-// the lock free only for a moment, so the other copy could wait past the busy timeout. Here
-// a waiting copy asks every millisecond, and a copy that has just committed holds back a few
-// milliseconds before it writes again, so the waiting one gets its turn.
-class WriteTransaction
-{
-public:
-    explicit WriteTransaction(store::Database &db);
-    void commit();
-    WriteTransaction(const WriteTransaction &) = delete;
-    WriteTransaction &operator=(const WriteTransaction &) = delete;
-
-    static constexpr int TurnMs = 5;
-
-private:
-    std::optional<store::Transaction> m_tx;
-};
 
 enum class PayMode { Cash, SignedBill, Combined };
 

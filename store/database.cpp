@@ -4,11 +4,14 @@
 #include "sqltext.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace store {
 
@@ -135,6 +138,34 @@ QString connectionStringValue(const QString &cs, const QString &key)
     return {};
 }
 
+namespace {
+// Another process holds the lock: ask again every millisecond until the timeout. SQLite's own
+// wait asks less and less often, and a copy that writes sale after sale frees the lock only
+// for a moment, so a waiting copy could miss every chance and time out.
+int busyHandler(void *, int count) // count: how often this lock event has waited so far
+{
+    if (count >= Database::BusyTimeoutMs)
+        return 0;
+    QThread::usleep(1000);
+    return 1;
+}
+
+void installBusyHandler(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        if (sqlite3 *handle = *static_cast<sqlite3 *const *>(h.data()))
+            sqlite3_busy_handler(handle, busyHandler, nullptr);
+}
+
+// When this process last committed a write, on a monotonic clock.
+QElapsedTimer &lastCommit()
+{
+    static QElapsedTimer t;
+    return t;
+}
+} // namespace
+
 Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
 
 Database::~Database()
@@ -167,6 +198,7 @@ void Database::open(const QString &connectionString)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db.open())
         fail(db.lastError());
+    installBusyHandler(db);
     try {
         // The rollback journal: several processes write safely; FULL survives a power cut.
         QSqlQuery q(db);
@@ -288,6 +320,10 @@ void Database::begin()
 {
     if (m_inTransaction)
         throw Error(QStringLiteral("事务已经开始，不能再次开始"));
+    // A copy that has just committed holds back a moment, so a copy waiting for the lock gets
+    // its turn instead of losing every race to a run of back-to-back sales.
+    if (m_engine == Engine::Sqlite && lastCommit().isValid() && lastCommit().elapsed() < TurnMs)
+        QThread::msleep(TurnMs - lastCommit().elapsed());
     exec(m_engine == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
     m_inTransaction = true;
 }
@@ -296,6 +332,7 @@ void Database::commit()
 {
     exec("COMMIT");
     m_inTransaction = false;
+    lastCommit().start();
 }
 
 void Database::rollback()

@@ -106,8 +106,10 @@ public:
 
     QVariant toEngine(const QVariant &v) const;
 
-    // Seconds a statement waits for another process's lock before it fails.
+    // Milliseconds a statement waits for another process's lock before it fails.
     static constexpr int BusyTimeoutMs = 8000;
+    // Milliseconds a write transaction holds back after this process's last commit.
+    static constexpr int TurnMs = 5;
 
 private:
     struct Prepared;

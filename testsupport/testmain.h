@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QStringList>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -17,13 +18,28 @@ struct Registrar
 {
     explicit Registrar(std::function<QObject *()> make) { registry().push_back(std::move(make)); }
 };
+// "Class" or "Class::function" as the first argument runs only that class (or function);
+// other arguments go to QTest as they are.
 inline int runAll(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    QString onlyClass;
+    if (args.size() > 1 && !args[1].startsWith(u'-') && args[1].front().isUpper()) {
+        const QStringList parts = args[1].split(QStringLiteral("::"));
+        onlyClass = parts[0];
+        if (parts.size() > 1)
+            args[1] = parts[1];
+        else
+            args.removeAt(1);
+    }
     int failed = 0;
     for (auto &make : registry()) {
         QObject *t = make();
-        failed += QTest::qExec(t, argc, argv);
+        if (onlyClass.isEmpty() || onlyClass == QString::fromLatin1(t->metaObject()->className()))
+            failed += QTest::qExec(t, args);
         delete t;
     }
     return failed;

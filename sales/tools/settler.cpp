@@ -61,7 +61,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < count; ++i) {
             try {
                 {
-                    sales::WriteTransaction basket(db);
+                    store::Transaction basket(db);
                     addLine(db, key, QStringLiteral("甲"), "1");
                     addLine(db, key, QStringLiteral("乙"), "2");
                     basket.commit();
