@@ -461,7 +461,15 @@ int RecordSet::columnCount(const QModelIndex &parent) const
 
 QVariant RecordSet::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole) {
+        // Amounts line up on the right, like figures in a ledger.
+        if (typeOfColumnName(m_fields[index.column()]) == ColumnType::Currency)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const int r = index.row();
     const int c = index.column();
