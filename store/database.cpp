@@ -242,6 +242,10 @@ QVariant Database::toEngine(const QVariant &v) const
         return m_engine == Engine::Sqlite ? QVariant(m.units()) : QVariant(m.toString());
     }
     switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // A binary fraction cannot hold an amount exactly; amounts travel as Money.
+        throw Error(QStringLiteral("参数值 %1 是浮点数，金额必须以精确的小数传递").arg(v.toString()));
     case QMetaType::QDateTime: return dateTimeToDb(v.toDateTime());
     case QMetaType::QDate: return dateToDb(v.toDate());
     case QMetaType::Bool: return v.toBool() ? 1 : 0;

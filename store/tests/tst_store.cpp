@@ -76,6 +76,8 @@ private slots:
         QCOMPARE(sum.money("s").toString(), QString("3.5001"));
         QCOMPARE(f.db().query("select * from 产品列表 where 品名=:n", {{"n", "可乐"}}).text("销售价"),
                  QString("2.5001"));
+        // A double never reaches the database: it cannot hold an amount exactly.
+        QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("update 产品列表 set 销售价=:p", {{"p", 2.5}}));
         // A name with no value binds as NULL.
         QCOMPARE(f.db().query("select * from 产品列表 where 品牌 is null and :x is null").recordCount(), 2);
     }
