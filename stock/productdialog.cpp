@@ -102,8 +102,10 @@ void TFchanpin_add::bind(store::RecordSet *rs)
 void TFchanpin_add::readRow()
 {
     for (Binding &b : m_bindings) {
-        b.loaded = m_rs && !m_rs->eof() ? m_rs->text(b.field) : QString();
-        b.edit->setText(b.loaded);
+        b.edit->setText(m_rs && !m_rs->eof() ? m_rs->text(b.field) : QString());
+        // Compare with what the input shows: a stored text longer than the input holds is cut
+        // there, and must not be written back cut unless the operator changes it.
+        b.loaded = b.edit->text();
     }
 }
 

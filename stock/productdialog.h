@@ -59,7 +59,7 @@ private:
     {
         QLineEdit *edit;
         QString field;
-        QString loaded; // the row's text when it was read, to write back only what changed
+        QString loaded; // the input's text when the row was read, to write back only what changed
     };
     bool save();
     void readRow();

@@ -292,6 +292,25 @@ private slots:
         QCOMPARE(list.ADOQuery1->state(), store::RecordSet::State::Browse);
     }
 
+    void editWritesOnlyWhatWasChanged()
+    {
+        ShopFixture f;
+        // Longer than the input holds, as other ways into the table can store it.
+        const QString longName = QString("长名称").repeated(20);
+        addProduct(f.db(), longName, "6901", "2.5");
+        TFchanpin_list list;
+        list.show();
+        whileModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFchanpin_add *>(w);
+            d->Edit3->setText("2.75");
+            QTest::mouseClick(d->Button2, Qt::LeftButton);
+        }, [&] { list.N2Click(); });
+        QVERIFY(f.messages.shown.isEmpty());
+        const store::Query q = f.db().query("select * from 产品列表");
+        QCOMPARE(q.text("品名"), longName); // not cut to the input's length
+        QCOMPARE(q.money("销售价"), Money::parse("2.75"));
+    }
+
     void editOnAnEmptyListAdds()
     {
         ShopFixture f;
@@ -340,6 +359,18 @@ private slots:
         QCOMPARE(list.ADOQuery1->rowCount(), left.size());
         // Only the product goes; its stock row stays under its name.
         QCOMPARE(f.db().query("select count(*) as n from 库存总表").integer("n"), 1);
+    }
+
+    void deleteOnAnEmptyListIsRefused()
+    {
+        ShopFixture f;
+        TFchanpin_list list;
+        list.show();
+        f.messages.answers = {true};
+        list.N4Click();
+        QCOMPARE(f.messages.shown.size(), 2);
+        QCOMPARE(f.messages.shown[1].kind, QString("error"));
+        QCOMPARE(f.messages.shown[1].text, QString("没有可删除的记录"));
     }
 };
 
