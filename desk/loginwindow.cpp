@@ -40,6 +40,9 @@ TFlogin::TFlogin(QWidget *parent) : QDialog(parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // The name stays as typed: a case-blind completer would swap in the stored spelling when
+    // the focus leaves the box.
+    ComboBox1->setCompleter(nullptr);
     ComboBox1->setMinimumWidth(170);
     Edit1 = new QLineEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));

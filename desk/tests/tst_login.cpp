@@ -21,6 +21,7 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("first operator") << "admin" << "admin" << true;
         QTest::newRow("name in other letter case, kept as typed") << "ADMIN" << "admin" << true;
+        QTest::newRow("password in other letter case") << "admin" << "ADMIN" << true;
         QTest::newRow("wrong password") << "admin" << "admin1" << false;
         QTest::newRow("password not trimmed") << "admin" << " admin" << false;
         QTest::newRow("empty password against a set one") << "admin" << "" << false;
@@ -42,8 +43,14 @@ private slots:
         const QString fullName = d.shop.db().query("select * from 类型").text("程序全称");
         QCOMPARE(chengxu_quancheng, fullName);
 
+        // As a cashier does it: the name, Enter to reach the password, the password, Enter.
+        QVERIFY(QTest::qWaitForWindowActive(d.login));
+        d.login->ComboBox1->setFocus();
         d.login->ComboBox1->setEditText(QString());
         typeText(d.login->ComboBox1->lineEdit(), name);
+        QTest::keyClick(d.login->ComboBox1->lineEdit(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), d.login->Edit1);
+        QCOMPARE(d.login->ComboBox1->currentText(), name);
         typeText(d.login->Edit1, password);
         QTest::keyClick(d.login->Edit1, Qt::Key_Return);
 
