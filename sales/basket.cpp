@@ -99,15 +99,22 @@ void Basket::add(const Product &p)
     if (row < 0)
         throw store::Error(QStringLiteral("购物车中找不到条形码为“%1”的商品").arg(p.barcode));
     m_rows.setCurrentRow(row);
-    m_rows.setField("数量", quantityAfterAddingAgain(m_rows.money("数量")));
-    postWithAmount();
+    saveWith(QStringLiteral("数量"), quantityAfterAddingAgain(m_rows.money("数量")));
 }
 
-void Basket::postWithAmount()
+// A change whose amount cannot be computed or saved leaves the row as stored, so a later
+// save never writes a quantity or rate without its amount.
+void Basket::saveWith(const QString &field, Money value)
 {
-    m_rows.setField("金额合计", lineAmount(m_rows.money("销售价"), m_rows.money("数量"),
-                                           m_rows.money("打折")));
-    postOrCancel();
+    try {
+        m_rows.setField(field, value);
+        m_rows.setField("金额合计", lineAmount(m_rows.money("销售价"), m_rows.money("数量"),
+                                               m_rows.money("打折")));
+        m_rows.post();
+    } catch (...) {
+        m_rows.cancel();
+        throw;
+    }
 }
 
 // A row that cannot be saved is dropped from the list, so the list shows what is stored.
@@ -125,8 +132,7 @@ bool Basket::setQuantity(Money quantity)
 {
     if (m_rows.isEmpty() || m_rows.eof())
         return false;
-    m_rows.setField("数量", quantity);
-    postWithAmount();
+    saveWith(QStringLiteral("数量"), quantity);
     return true;
 }
 
@@ -134,8 +140,7 @@ bool Basket::setRate(Money rate)
 {
     if (m_rows.isEmpty() || m_rows.eof())
         return false;
-    m_rows.setField("打折", rate);
-    postWithAmount();
+    saveWith(QStringLiteral("打折"), rate);
     return true;
 }
 

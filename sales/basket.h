@@ -67,7 +67,7 @@ public:
     store::Money total() const;
 
 private:
-    void postWithAmount();
+    void saveWith(const QString &field, store::Money value);
     void postOrCancel();
 
     store::Database &m_db;

@@ -27,10 +27,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 using store::Money;
 
@@ -133,10 +135,11 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     DBGridEh1->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(N1, &QAction::triggered, this, &TFxiaoshou_fukuan::deleteCurrentRow);
     connect(N2, &QAction::triggered, this, &TFxiaoshou_fukuan::changeDiscount);
-    connect(ADOQuery1, &QAbstractItemModel::modelReset, this, [this] {
+    auto *rowNumbers = new RowNumberDelegate(DBGridEh1);
+    connect(ADOQuery1, &QAbstractItemModel::modelReset, this, [this, rowNumbers] {
         const int c = ADOQuery1->fieldIndex(QStringLiteral("编号"));
         if (c >= 0)
-            DBGridEh1->setItemDelegateForColumn(c, new RowNumberDelegate(DBGridEh1));
+            DBGridEh1->setItemDelegateForColumn(c, rowNumbers);
     });
 
     DBGridEh2 = new ui::Grid(this);
@@ -483,18 +486,33 @@ void TFxiaoshou_fukuan::moveBasketRow(int step)
 
 void TFxiaoshou_fukuan::keyPressEvent(QKeyEvent *e)
 {
-    if (!FormKeyDown(this, e))
+    if (m_passingOn || !FormKeyDown(this, e))
         QWidget::keyPressEvent(e);
 }
 
 bool TFxiaoshou_fukuan::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress)
-        return FormKeyDown(watched, static_cast<QKeyEvent *>(event));
+        return !m_passingOn && FormKeyDown(watched, static_cast<QKeyEvent *>(event));
     // A click into the empty code box lists every product (a blank searches for "%%").
     if (watched == Edit1 && event->type() == QEvent::MouseButtonPress && Edit1->text().isEmpty())
         Edit1->setText(QStringLiteral(" "));
     return QWidget::eventFilter(watched, event);
+}
+
+// The window has acted on the key; the control still handles it as usual, but a key the
+// control ignores travels up through the containers, and they must not act on it again.
+bool TFxiaoshou_fukuan::passOn(QObject *target, QKeyEvent *e)
+{
+    if (target == this)
+        return false;
+    const std::unique_ptr<QKeyEvent> copy(e->clone());
+    {
+        const QScopedValueRollback passing(m_passingOn, true);
+        QCoreApplication::sendEvent(target, copy.get());
+    }
+    e->accept();
+    return true;
 }
 
 bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
@@ -520,12 +538,13 @@ bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
         attachMember();
         return true;
     case Qt::Key_Delete:
-        if (inCode || target == DBGridEh1)
-            deleteCurrentRow();
-        return false;
+        if (!inCode && target != DBGridEh1)
+            return false;
+        deleteCurrentRow();
+        return passOn(target, e);
     case Qt::Key_End:
         clearBasket();
-        return false;
+        return passOn(target, e);
     case Qt::Key_Space:
         // The space never reaches a control.
         openDrawer();
@@ -536,7 +555,7 @@ bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
         if (inCode && e->key() == Qt::Key_Down && DBGridEh2->isVisible())
             DBGridEh2->setFocus();
         // The basket list moved already; its own step would be a second one.
-        return target == DBGridEh1;
+        return target == DBGridEh1 || passOn(target, e);
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (inCode)

@@ -77,6 +77,7 @@ protected:
 
 private:
     bool FormKeyDown(QObject *target, QKeyEvent *e); // true when the key is consumed
+    bool passOn(QObject *target, QKeyEvent *e);
     bool codeBoxEnter();
     void Edit1Change(const QString &text);
     void runPendingSearch();
@@ -86,5 +87,6 @@ private:
 
     sales::Basket m_basket;
     bool m_searchPending = false;
+    bool m_passingOn = false; // a key the window has acted on is on its way to its control
     std::optional<quint64> m_lastChangeTick;
 };

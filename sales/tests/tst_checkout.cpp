@@ -193,6 +193,58 @@ private slots:
         QCOMPARE(w->Label27->text(), QString("5"));
     }
 
+    void aChangeThatCannotBeSavedLeavesTheRow()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "P", "200");
+        sales::Basket b(f.db(), "78");
+        b.open();
+        b.add(sales::Product::fromQuery(f.db().query("select * from 产品列表")));
+        // A barcode scanned into the quantity box: its amount is beyond any currency value.
+        QVERIFY_THROWS_EXCEPTION(store::Error, b.setQuantity(Money::parse("6901234567892")));
+        QVERIFY(!b.rows().isEditing());
+        QCOMPARE(b.rows().text("数量"), QString("1"));
+        b.setRate(Money::fromInt(90));
+        QCOMPARE(basketRows(f.db(), "78"), QStringList{"P 1 90 180"});
+    }
+
+    void arrowsStepTheBasketOnce_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Down in the code box") << "code" << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("Up in the code box") << "code" << int(Qt::Key_Up) << 2 << 1;
+        QTest::newRow("Down in the member box") << "member" << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("Down in the basket list") << "basket" << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("Down at the lookup list's end") << "lookup" << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("Down on the last row") << "code" << int(Qt::Key_Down) << 2 << 2;
+    }
+    void arrowsStepTheBasketOnce()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        ShopFixture f;
+        for (const char *code : {"A", "B", "C"})
+            addProduct(f.db(), code, "1");
+        Checkout w("43");
+        for (const char *code : {"A", "B", "C"})
+            typeByHand(f, w.w, code);
+        w->showAllProducts();
+        w->ADOQuery2->setCurrentRow(2);
+        w->ADOQuery1->setCurrentRow(from);
+        QWidget *target = where == "code"     ? static_cast<QWidget *>(w->Edit1)
+                          : where == "member" ? w->Edit4
+                          : where == "basket" ? static_cast<QWidget *>(w->DBGridEh1)
+                                              : w->DBGridEh2;
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(w->ADOQuery1->currentRow(), to);
+        QCOMPARE(w->DBGridEh1->currentIndex().row(), to);
+    }
+
     void typingSixThenNine()
     {
         ShopFixture f;
