@@ -28,9 +28,11 @@ QString nextSaleNo(const QString &maxNo, const QDate &today)
 QString takeSaleNo(Database &db, const QDateTime &now)
 {
     const QDate today = now.date();
+    // The day ends at its last stored second: a sale stamped at the next midnight carries the
+    // next day's number, and counting it would start this day again at 0001.
     const Query q = db.query(QStringLiteral("select max(销售单号) as cc from 销售明细表 "
                                             "where 日期时间 between :sj1 and :sj2"),
-                             {{"sj1", today}, {"sj2", today.addDays(1)}});
+                             {{"sj1", today}, {"sj2", QDateTime(today, QTime(23, 59, 59))}});
     return nextSaleNo(q.isEmpty() ? QString() : q.text("cc"), today);
 }
 

@@ -79,6 +79,21 @@ private slots:
         QCOMPARE(sales::settle(db, cashSale("3"), f.clock.time).saleNo, QString("202612120002"));
     }
 
+    // A copy that read the time just before midnight and got the lock just after another
+    // copy's first sale of the new day continues its own day's numbers.
+    void saleStampedAtNextMidnightDoesNotResetTheDay()
+    {
+        ShopFixture f;
+        auto &db = f.db();
+        f.clock.time = QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59));
+        addBasketRow(db, kKey, "可乐", "1", "3", "1");
+        QCOMPARE(sales::settle(db, cashSale("3"), f.clock.time).saleNo, QString("202612120001"));
+        db.exec("insert into 销售明细表 (销售单号, 日期时间) values ('202612130001', :t)",
+                {{"t", QDateTime(QDate(2026, 12, 13), QTime(0, 0))}});
+        addBasketRow(db, kKey, "可乐", "1", "3", "1");
+        QCOMPARE(sales::settle(db, cashSale("3"), f.clock.time).saleNo, QString("202612120002"));
+    }
+
     void dayFullRefusesAndWritesNothing()
     {
         ShopFixture f;
@@ -255,6 +270,41 @@ private slots:
         QCOMPARE(count(db, "销售明细表"), 0);
         QCOMPARE(refusalOf([&] { sales::returnSale(db, no); }), sales::kNoSuchSale);
         QCOMPARE(stockOf(db, "可乐"), m("10"));
+    }
+
+    // A signed bill and what the signed-bill desk did to it: the return leaves the member as
+    // before the sale.
+    void returnOfSignedBill_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::newRow("still open") << "";
+        QTest::newRow("collected in cash") << "现金";
+        QTest::newRow("collected combined with stored value") << "联合结账";
+    }
+    void returnOfSignedBill()
+    {
+        QFETCH(QString, collection);
+        ShopFixture f;
+        auto &db = f.db();
+        addMember(db, "12", "100", "50");
+        addBasketRow(db, kKey, "可乐", "1", "10", "2");
+        addBasketRow(db, kKey, "面包", "2", "5", "2");
+        sales::Sale s = cashSale("30", "12");
+        s.payment.mode = PayMode::SignedBill;
+        const QString no = sales::settle(db, s, f.clock.time).saleNo;
+        if (collection == "现金") {
+            db.exec("update 销售明细表 set 折后金额=:t,收款方式='现金',实付货款=:t,现金收入=:t "
+                    "where 销售单号=:n", {{"t", m("27")}, {"n", no}});
+        } else if (collection == "联合结账") {
+            db.exec("update 客户资料 set 积分=积分+:积分,帐户余额=帐户余额-:本次消费 "
+                    "where 手工编码='12'", {{"积分", m("30")}, {"本次消费", m("10")}});
+            db.exec("update 销售明细表 set 实付货款=折后金额,现金收入=:c,账户支付=:a,"
+                    "收款方式='联合结账' where 销售单号=:n", {{"c", m("20")}, {"a", m("10")}, {"n", no}});
+        }
+        const auto back = sales::returnSale(db, no);
+        QCOMPARE(back.card, QString("12"));
+        QCOMPARE(memberValue(db, "12", "积分"), m("100"));
+        QCOMPARE(memberValue(db, "12", "帐户余额"), m("50"));
     }
 
     void failedReturnChangesNothing()
