@@ -137,6 +137,19 @@ static void BM_ListAppend(benchmark::State &state)
 }
 BENCHMARK(BM_ListAppend)->Unit(benchmark::kMillisecond);
 
+// The two duplicate checks that saving a new product runs over the full catalogue.
+// 0: a model typed in; 1: no model, which also matches products stored without one.
+static void BM_AddDuplicateChecks(benchmark::State &state)
+{
+    store::Database &db = shop().db();
+    const QString model = state.range(0) == 0 ? QStringLiteral("规格3") : QString();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stock::nameAndModelTaken(db, QStringLiteral("新商品"), model));
+        benchmark::DoNotOptimize(stock::barcodeTaken(db, QStringLiteral("6999999999999")));
+    }
+}
+BENCHMARK(BM_AddDuplicateChecks)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
