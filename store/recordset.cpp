@@ -17,6 +17,9 @@ const Table *updatableTable(const QString &sql)
     return m.hasMatch() ? findTable(m.captured(1)) : nullptr;
 }
 
+// Another workstation deleted or changed the row since it was read.
+const QString kRowGone = QStringLiteral("找不到要更新的记录，它可能已被其他用户删除或修改，请刷新后重试");
+
 int compareStored(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -347,7 +350,8 @@ void RecordSet::post()
         }
         const QString sql = QStringLiteral("update \"%1\" set %2").arg(m_table->name, sets.join(", "))
                             + whereOfRow(m_rows[m_current], params);
-        m_db.exec(sql, params);
+        if (m_db.exec(sql, params) == 0)
+            throw Error(kRowGone);
     }
     m_rows[m_current].values = stored;
     m_buffer.clear();
@@ -388,9 +392,11 @@ void RecordSet::remove()
     if (m_current < 0 || m_current >= m_rows.size())
         throw Error(QStringLiteral("没有可删除的记录"));
     Params params;
-    m_db.exec(QStringLiteral("delete from \"%1\"").arg(m_table->name)
-                  + whereOfRow(m_rows[m_current], params),
-              params);
+    if (m_db.exec(QStringLiteral("delete from \"%1\"").arg(m_table->name)
+                      + whereOfRow(m_rows[m_current], params),
+                  params)
+        == 0)
+        throw Error(kRowGone);
     const int row = m_current;
     m_state = State::Browse;
     beginRemoveRows({}, row, row);

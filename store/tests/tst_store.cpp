@@ -189,6 +189,24 @@ private slots:
         QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 0);
     }
 
+    void rowGoneElsewhereIsReported()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "牙刷", "1", "3");
+        addProduct(f.db(), "牙线", "2", "4");
+        RecordSet rs(f.db());
+        rs.open("select * from 产品列表");
+        f.db().exec("delete from 产品列表"); // another workstation
+        rs.edit();
+        rs.setField("销售价", "5");
+        QVERIFY_THROWS_EXCEPTION(Error, rs.post());
+        QCOMPARE(rs.state(), RecordSet::State::Edit);
+        rs.cancel();
+        rs.setCurrentRow(1);
+        QVERIFY_THROWS_EXCEPTION(Error, rs.remove());
+        QCOMPARE(rs.rowCount(), 2);
+    }
+
     void recordSetWithoutRowIdentity()
     {
         ShopFixture f;
