@@ -15,7 +15,7 @@
 TFtuihuo::TFtuihuo(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("退货"));
-    resize(760, 420);
+    resize(800, 420);
 
     Edit1 = new QLineEdit(this);
     Edit1->setMinimumWidth(180);

@@ -50,7 +50,7 @@ QDateEdit *datePicker(QWidget *parent)
 TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("销售查询"));
-    resize(1000, 560);
+    resize(1060, 560);
 
     CheckBox1 = new QCheckBox(QStringLiteral("时间从"), this);
     DateTimePicker1 = datePicker(this);
