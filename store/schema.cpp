@@ -137,8 +137,14 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
         db.exec("CREATE EXTENSION IF NOT EXISTS citext");
     for (const Table &t : tables) {
         QStringList defs;
-        for (const Column &c : t.columns)
-            defs << quoted(c.name) + u' ' + sqlType(c.type, db.engine());
+        for (const Column &c : t.columns) {
+            QString def = quoted(c.name) + u' ' + sqlType(c.type, db.engine());
+            // The engine refuses an over-long text, as a fixed-width column would.
+            if (c.type == T::Text50)
+                def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
+                           .arg(c.name, quoted(c.name));
+            defs << def;
+        }
         db.exec("CREATE TABLE " + quoted(t.name) + " (" + defs.join(", ") + ")");
     }
     if (withIndexes) {

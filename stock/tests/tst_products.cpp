@@ -295,9 +295,11 @@ private slots:
     void editWritesOnlyWhatWasChanged()
     {
         ShopFixture f;
-        // Longer than the input holds, as other ways into the table can store it.
+        // Longer than the input holds, as a database of an older installation can store it.
         const QString longName = QString("长名称").repeated(20);
+        f.db().exec("PRAGMA ignore_check_constraints=ON");
         addProduct(f.db(), longName, "6901", "2.5");
+        f.db().exec("PRAGMA ignore_check_constraints=OFF");
         TFchanpin_list list;
         list.show();
         whileModal([&](QWidget *w) {

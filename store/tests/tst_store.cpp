@@ -76,6 +76,15 @@ private slots:
         QCOMPARE(sum.money("s").toString(), QString("3.5001"));
         QCOMPARE(f.db().query("select * from 产品列表 where 品名=:n", {{"n", "可乐"}}).text("销售价"),
                  QString("2.5001"));
+        // Text(50) columns hold at most 50 characters.
+        try {
+            addProduct(f.db(), QString(51, u'长'), "long", "1");
+            QFAIL("stored 51 characters");
+        } catch (const Error &e) {
+            QVERIFY(e.text().contains("品名不能超过50个字符"));
+        }
+        addProduct(f.db(), QString(50, u'长'), "fifty", "1");
+        f.db().exec("delete from 产品列表 where 条形码='fifty'");
         // A double never reaches the database: it cannot hold an amount exactly.
         QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("update 产品列表 set 销售价=:p", {{"p", 2.5}}));
         // A name with no value binds as NULL.
