@@ -43,12 +43,18 @@ class RowNumberDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // The cell keeps its background and selection, without the row id's text.
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, index);
+        o->text.clear();
+        o->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        QStyledItemDelegate::paint(p, option, index);
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        opt.text.clear();
-        QStyledItemDelegate::paint(p, opt, QModelIndex());
         p->save();
         p->setFont(opt.font);
         p->setPen(opt.state & QStyle::State_Selected
