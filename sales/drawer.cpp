@@ -7,11 +7,18 @@
 
 namespace sales {
 
-QString drawerDevice(const QString &port)
+namespace {
+const QRegularExpression &portName()
 {
     static const QRegularExpression re(QStringLiteral("^(LPT|COM)([1-9][0-9]*):?$"),
                                        QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(port.trimmed());
+    return re;
+}
+} // namespace
+
+QString drawerDevice(const QString &port)
+{
+    const auto m = portName().match(port.trimmed());
     if (!m.hasMatch())
         return port;
     const int n = m.captured(2).toInt() - 1;
@@ -25,8 +32,11 @@ void kickDrawer(const QString &port)
     if (port.isEmpty())
         return;
     QFile f(drawerDevice(port));
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-                    && f.write(kDrawerPulse) == kDrawerPulse.size() && f.flush();
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+    // A port that is not there is a missing drawer, not a new file in /dev.
+    if (portName().match(port.trimmed()).hasMatch())
+        mode |= QIODevice::ExistingOnly;
+    const bool ok = f.open(mode) && f.write(kDrawerPulse) == kDrawerPulse.size() && f.flush();
     if (!ok) {
         const QString reason = f.errorString();
         f.close();

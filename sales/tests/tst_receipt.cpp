@@ -158,16 +158,30 @@ private slots:
         QCOMPARE(written.readAll(), QByteArray::fromHex("1b70003cff"));
     }
 
+    void unopenablePortSaysWhy_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("a folder that is not there") << "no-such-dir/port";
+        // Even where the program may create files in /dev, a missing port stays missing.
+        QTest::newRow("a parallel port that is not there") << "LPT99";
+    }
     void unopenablePortSaysWhy()
     {
+        QFETCH(QString, port);
         ShopFixture f;
+        const QString name = port.startsWith("LPT") ? port : f.path(port);
+        const QString device = sales::drawerDevice(name);
+        if (QFile::exists(device))
+            QSKIP("the port exists here");
         try {
-            sales::kickDrawer(f.path("no-such-dir/port"));
+            sales::kickDrawer(name);
+            QFile::remove(device);
             QFAIL("no error");
         } catch (const store::Error &e) {
             QCOMPARE(e.text(), QString("开钱箱出错！请检查连接，没有钱箱请将系统设置的“钱箱接口”"
                                        "选择成空的。\nNo such file or directory"));
         }
+        QVERIFY(!QFile::exists(device));
     }
 };
 
