@@ -35,6 +35,16 @@ Money quantityAfterAddingAgain(Money quantity)
     return quantity.rounded(0) + Money::fromInt(1);
 }
 
+Money discountedAmount(Money rate, Money lineAmount)
+{
+    return Money::mulDiv({rate, lineAmount}, kHundred);
+}
+
+Money rateForAmount(Money amount, Money lineAmount)
+{
+    return Money::mulDiv({amount, kHundred}, lineAmount);
+}
+
 SearchResult searchProducts(store::RecordSet &lookup, const QString &text)
 {
     lookup.open(kProductSearchSql, {{"条形码", u'%' + text.trimmed() + u'%'}});

@@ -26,6 +26,10 @@ struct Product
 store::Money lineAmount(store::Money price, store::Money quantity, store::Money rate);
 // A product added again: the quantity rounded half to even, plus one.
 store::Money quantityAfterAddingAgain(store::Money quantity);
+// The discount dialog: what a rate in percent leaves of a line amount, and the rate that
+// leaves a given amount (the line amount must not be 0). Each rounded once to 0.0001.
+store::Money discountedAmount(store::Money rate, store::Money lineAmount);
+store::Money rateForAmount(store::Money amount, store::Money lineAmount);
 
 inline const QString kProductSearchSql = QStringLiteral("select * from 产品列表 where 条形码 like :条形码");
 inline const QString kAllProductsSql = QStringLiteral("select * from 产品列表");

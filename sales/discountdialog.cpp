@@ -1,5 +1,7 @@
 #include "discountdialog.h"
 
+#include "basket.h"
+
 #include "ui/messages.h"
 
 #include <QGridLayout>
@@ -14,8 +16,6 @@
 using store::Money;
 
 namespace {
-const Money kHundred = Money::fromInt(100);
-
 void addRow(QGridLayout *g, int row, const QString &caption, QLineEdit *box, const QString &unit,
             QWidget *parent)
 {
@@ -75,7 +75,7 @@ void TFdazhe::Edit1Enter()
 {
     if (!Edit1->text().isEmpty()) {
         const bool ok = ui::guarded(this, [&] {
-            const Money amount = Money::mulDiv({Money::parse(Edit1->text()), LineAmount}, kHundred);
+            const Money amount = sales::discountedAmount(Money::parse(Edit1->text()), LineAmount);
             Edit2->setText(amount.toString());
             Edit3->setText((LineAmount - amount).toString());
         });
@@ -99,7 +99,7 @@ void TFdazhe::Edit2Enter()
             Edit1->setFocus();
             return;
         }
-        Edit1->setText(Money::mulDiv({amount, kHundred}, LineAmount).toString());
+        Edit1->setText(sales::rateForAmount(amount, LineAmount).toString());
         Edit3->setText((LineAmount - amount).toString());
         Edit3->setFocus();
     });

@@ -135,6 +135,26 @@ private slots:
                  amount);
     }
 
+    void discountBoxes_data()
+    {
+        QTest::addColumn<QString>("lineAmount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("90 % of 20") << "20" << "90" << "18";
+        QTest::newRow("95 % of 9.99: no rounding to cents") << "9.99" << "95" << "9.4905";
+        QTest::newRow("a third: the rate rounds once") << "3" << "33.3333" << "1";
+        QTest::newRow("negative line") << "-2" << "50" << "-1";
+    }
+    void discountBoxes()
+    {
+        QFETCH(QString, lineAmount);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        const Money line = Money::parse(lineAmount);
+        QCOMPARE(sales::rateForAmount(Money::parse(amount), line).toString(), rate);
+        QCOMPARE(sales::discountedAmount(Money::parse(rate), line).toString(), amount);
+    }
+
     void addingAgain_data()
     {
         QTest::addColumn<QString>("quantity"); // set before the second add, "" for none
