@@ -15,15 +15,7 @@
 namespace {
 constexpr int kProducts = 100000;
 
-BenchShop &shop()
-{
-    static std::unique_ptr<BenchShop> s;
-    if (!s) {
-        s = std::make_unique<BenchShop>();
-        fillProducts(s->db(), kProducts);
-    }
-    return *s;
-}
+BenchShop &shop() { return sharedShop(kProducts); }
 
 // The barcode fillProducts gives product i.
 QString barcodeOf(int i) { return QString::number(6900000000000LL + i * 7919LL % 1000000007LL); }
@@ -111,12 +103,4 @@ static void BM_WindowScanIntoBasketOf50(benchmark::State &state)
 BENCHMARK(BM_WindowScanIntoBasketOf50)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return runBenchmarks(argc, argv); }

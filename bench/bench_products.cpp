@@ -16,16 +16,7 @@
 namespace {
 constexpr int kProducts = 100000;
 
-// One shop for every benchmark: filling 100,000 rows is not what is measured.
-BenchShop &shop()
-{
-    static std::unique_ptr<BenchShop> s;
-    if (!s) {
-        s = std::make_unique<BenchShop>();
-        fillProducts(s->db(), kProducts);
-    }
-    return *s;
-}
+BenchShop &shop() { return sharedShop(kProducts); }
 
 // Shows the window and lets it lay out and paint once.
 void showAndPaint(TFchanpin_list &list)
@@ -152,12 +143,5 @@ BENCHMARK(BM_AddDuplicateChecks)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::applyAppFont(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [](QApplication &app) { ui::applyAppFont(app); });
 }

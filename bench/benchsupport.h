@@ -4,8 +4,11 @@
 #include "store/datamodule.h"
 #include "store/newshop.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 // A new shop in a temporary directory with DM open on it, for benchmarks.
@@ -39,4 +42,30 @@ inline void fillProducts(store::Database &db, int n)
                  {"规格", QStringLiteral("规格%1").arg(i % 13)},
                  {"品牌", QStringLiteral("品牌%1").arg(i % 97)}});
     tx.commit();
+}
+
+// One shop with `products` products for the whole program: filling is not what is measured.
+inline BenchShop &sharedShop(int products)
+{
+    static std::unique_ptr<BenchShop> s;
+    if (!s) {
+        s = std::make_unique<BenchShop>();
+        fillProducts(s->db(), products);
+    }
+    return *s;
+}
+
+// main() of a benchmark program with windows, on the offscreen platform unless told otherwise.
+inline int runBenchmarks(int argc, char **argv,
+                         const std::function<void(QApplication &)> &setUp = {})
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (setUp)
+        setUp(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
