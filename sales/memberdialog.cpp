@@ -3,36 +3,12 @@
 #include "store/datamodule.h"
 #include "ui/messages.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
-TFhuiyuan::TFhuiyuan(QWidget *parent) : QDialog(parent)
+TFhuiyuan::TFhuiyuan(QWidget *parent)
+    : ui::OneFieldDialog(QStringLiteral("输入会员卡号"), QStringLiteral("会员卡号："), parent)
 {
-    setWindowTitle(QStringLiteral("输入会员卡号"));
-    Edit1 = new QLineEdit(this);
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button2 = new QPushButton(QStringLiteral("取消"), this);
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("会员卡号："), this));
-    row->addWidget(Edit1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(row);
-    v->addLayout(buttons);
-
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFhuiyuan::Button1Click);
-    connect(Button1, &QPushButton::clicked, this, &TFhuiyuan::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFhuiyuan::Button2Click);
 }
 
 void TFhuiyuan::clearOutputs()
@@ -76,8 +52,6 @@ void TFhuiyuan::Button1Click()
         accept();
     });
 }
-
-void TFhuiyuan::Button2Click() { reject(); }
 
 void TFhuiyuan::reject()
 {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QDialog>
-
-class QLineEdit;
-class QPushButton;
+#include "ui/onefielddialog.h"
 
 // "输入会员卡号": afterwards the outputs hold the member found by the exact card code, or
 // are all empty when the dialog was cancelled.
-class TFhuiyuan : public QDialog
+class TFhuiyuan : public ui::OneFieldDialog
 {
     Q_OBJECT
 public:
@@ -19,12 +16,7 @@ public:
     QString MemberType;
     QString Balance;
 
-    QLineEdit *Edit1;
-    QPushButton *Button1; // 确定
-    QPushButton *Button2; // 取消
-
-    void Button1Click();
-    void Button2Click();
+    void Button1Click() override;
     void reject() override;
 
 protected:

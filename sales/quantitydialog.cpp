@@ -2,36 +2,12 @@
 
 #include "ui/messages.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
-TFshuliang::TFshuliang(QWidget *parent) : QDialog(parent)
+TFshuliang::TFshuliang(QWidget *parent)
+    : ui::OneFieldDialog(QStringLiteral("修改数量"), QStringLiteral("数量："), parent)
 {
-    setWindowTitle(QStringLiteral("修改数量"));
-    Edit1 = new QLineEdit(this);
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button2 = new QPushButton(QStringLiteral("取消"), this);
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("数量："), this));
-    row->addWidget(Edit1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(row);
-    v->addLayout(buttons);
-
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFshuliang::Button1Click);
-    connect(Button1, &QPushButton::clicked, this, &TFshuliang::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFshuliang::Button2Click);
 }
 
 void TFshuliang::showEvent(QShowEvent *e)
@@ -52,8 +28,6 @@ void TFshuliang::Button1Click()
         accept();
     });
 }
-
-void TFshuliang::Button2Click() { reject(); }
 
 void TFshuliang::reject()
 {

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "store/money.h"
-
-#include <QDialog>
-
-class QLineEdit;
-class QPushButton;
+#include "ui/onefielddialog.h"
 
 // "修改数量": the checkout sets Quantity; afterwards it holds the new quantity, or 0 when
 // the dialog was cancelled.
-class TFshuliang : public QDialog
+class TFshuliang : public ui::OneFieldDialog
 {
     Q_OBJECT
 public:
@@ -17,12 +13,7 @@ public:
 
     store::Money Quantity;
 
-    QLineEdit *Edit1;
-    QPushButton *Button1; // 确定
-    QPushButton *Button2; // 取消
-
-    void Button1Click();
-    void Button2Click();
+    void Button1Click() override;
     void reject() override;
 
 protected:
