@@ -253,11 +253,11 @@ QVariant Database::toEngine(const QVariant &v) const
     }
 }
 
-Database::Prepared &Database::prepare(const QString &sql)
+std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
 {
     auto it = m_cache.find(sql);
     if (it != m_cache.end())
-        return **it;
+        return *it;
     if (!isOpen())
         throw Error(QStringLiteral("数据库连接未打开"));
     auto p = std::make_shared<Prepared>();
@@ -270,20 +270,21 @@ Database::Prepared &Database::prepare(const QString &sql)
     // A run of ad-hoc search texts must not grow the cache without end.
     if (m_cache.size() > 500)
         m_cache.clear();
-    return **m_cache.insert(sql, std::move(p));
+    m_cache.insert(sql, p);
+    return p;
 }
 
-QSqlQuery &Database::run(const QString &sql, const Params &params)
+std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Params &params)
 {
-    Prepared &p = prepare(sql);
-    for (int i = 0; i < p.names.size(); ++i)
-        p.query.bindValue(i, toEngine(params.value(p.names[i])));
-    if (!p.query.exec()) {
-        const QSqlError e = p.query.lastError();
-        p.query.finish();
+    std::shared_ptr<Prepared> p = prepare(sql);
+    for (int i = 0; i < p->names.size(); ++i)
+        p->query.bindValue(i, toEngine(params.value(p->names[i])));
+    if (!p->query.exec()) {
+        const QSqlError e = p->query.lastError();
+        p->query.finish();
         fail(e);
     }
-    return p.query;
+    return p;
 }
 
 QStringList Database::fieldNamesOf(const QSqlQuery &q) const
@@ -307,9 +308,9 @@ Query Database::query(const QString &sql, const Params &params)
 
 int Database::exec(const QString &sql, const Params &params)
 {
-    QSqlQuery &q = run(sql, params);
-    const int n = q.numRowsAffected();
-    q.finish();
+    const std::shared_ptr<Prepared> p = run(sql, params);
+    const int n = p->query.numRowsAffected();
+    p->query.finish();
     return n;
 }
 

@@ -113,8 +113,10 @@ public:
 
 private:
     struct Prepared;
-    Prepared &prepare(const QString &sql);
-    QSqlQuery &run(const QString &sql, const Params &params);
+    // Shared so a statement stays alive while its rows are read, even if the cache is
+    // emptied meanwhile.
+    std::shared_ptr<Prepared> prepare(const QString &sql);
+    std::shared_ptr<Prepared> run(const QString &sql, const Params &params);
     QStringList fieldNamesOf(const QSqlQuery &q) const;
     [[noreturn]] void fail(const QSqlError &e) const;
 
@@ -135,7 +137,8 @@ struct Database::Prepared
 template<typename F>
 QStringList Database::forEachRow(const QString &sql, const Params &params, F &&onRow)
 {
-    QSqlQuery &q = run(sql, params);
+    const std::shared_ptr<Prepared> p = run(sql, params);
+    QSqlQuery &q = p->query;
     const QStringList fields = fieldNamesOf(q);
     const int n = int(fields.size());
     while (q.next()) {

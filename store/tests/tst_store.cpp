@@ -91,6 +91,22 @@ private slots:
         QCOMPARE(f.db().query("select * from 产品列表 where 品牌 is null and :x is null").recordCount(), 2);
     }
 
+    void statementSurvivesCacheTurnoverWhileRead()
+    {
+        ShopFixture f;
+        for (int i = 0; i < 3; ++i)
+            addProduct(f.db(), QString("品%1").arg(i), QString::number(i), "1");
+        int rows = 0;
+        f.db().forEachRow("select * from 产品列表", {}, [&](QVariantList &) {
+            // Hundreds of other statements empty the statement cache under this reader.
+            for (int k = 0; k < 300; ++k)
+                f.db().query(QString("select %1 as n").arg(rows * 300 + k));
+            ++rows;
+            return true;
+        });
+        QCOMPARE(rows, 3);
+    }
+
     void dateRangeIncludesUpperBound()
     {
         ShopFixture f;
