@@ -41,6 +41,7 @@ void RecordSet::open(const QString &sql, const Params &params)
     m_blockwise = !sql.contains(QRegularExpression(QStringLiteral("\\blimit\\b"),
                                                    QRegularExpression::CaseInsensitiveOption));
     m_rows.clear();
+    m_fields.clear();
     m_insertedKeys.clear();
     m_fetchedFromDb = 0;
     m_nextSeq = 0;
@@ -49,7 +50,7 @@ void RecordSet::open(const QString &sql, const Params &params)
     m_dirty.clear();
     m_state = State::Browse;
     try {
-        fetchBlock();
+        m_rows = fetchBlock();
         if (!m_sort.isEmpty())
             applySort();
     } catch (...) {
@@ -79,30 +80,28 @@ void RecordSet::close()
     emit stateChanged();
 }
 
-void RecordSet::fetchBlock()
+QList<RecordSet::Row> RecordSet::fetchBlock()
 {
     QString sql = m_sql;
     if (m_blockwise)
         sql += QStringLiteral(" limit %1 offset %2").arg(BlockSize).arg(m_fetchedFromDb);
     int got = 0;
     QList<Row> block;
+    const int keyIndex = m_table && m_table->autoNumber() ? fieldIndex(m_table->autoNumber()->name) : -1;
     const QStringList fields = m_db.forEachRow(sql, m_params, [&](QVariantList &values) {
         ++got;
-        block.push_back({std::move(values), 0});
+        // A row this set posted itself is already listed.
+        if (keyIndex >= 0 && !m_insertedKeys.isEmpty()
+            && m_insertedKeys.contains(values[keyIndex].toLongLong()))
+            return true;
+        block.push_back({std::move(values), m_nextSeq++});
         return true;
     });
-    if (m_fields.isEmpty() || m_fetchedFromDb == 0)
+    if (m_fields.isEmpty())
         m_fields = fields;
     m_fetchedFromDb += got;
     m_atEnd = !m_blockwise || got < BlockSize;
-    const int keyIndex = m_table && m_table->autoNumber() ? fieldIndex(m_table->autoNumber()->name) : -1;
-    for (Row &r : block) {
-        // A row this set posted itself is already listed.
-        if (keyIndex >= 0 && m_insertedKeys.contains(r.values[keyIndex].toLongLong()))
-            continue;
-        r.seq = m_nextSeq++;
-        m_rows.push_back(std::move(r));
-    }
+    return block;
 }
 
 bool RecordSet::canFetchMore(const QModelIndex &parent) const
@@ -114,25 +113,20 @@ void RecordSet::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    const int before = int(m_rows.size());
-    // The pending new row stays last.
+    const QList<Row> block = fetchBlock();
+    if (block.isEmpty())
+        return;
+    // A pending new row stays last, after every fetched one.
     const bool pending = m_state == State::Insert;
-    Row pendingRow;
+    const int at = int(m_rows.size()) - (pending ? 1 : 0);
+    beginInsertRows({}, at, at + int(block.size()) - 1);
+    for (int i = 0; i < block.size(); ++i)
+        m_rows.insert(at + i, block[i]);
     if (pending)
-        pendingRow = m_rows.takeLast();
-    fetchBlock();
-    const int added = int(m_rows.size()) - before + (pending ? 1 : 0);
+        m_current = int(m_rows.size()) - 1;
+    endInsertRows();
     if (pending)
-        m_rows.push_back(pendingRow);
-    if (added > 0) {
-        const int first = pending ? before - 1 : before;
-        beginInsertRows({}, first, first + added - 1);
-        endInsertRows();
-        if (pending) {
-            m_current = int(m_rows.size()) - 1;
-            emit currentRowChanged(m_current);
-        }
-    }
+        emit currentRowChanged(m_current);
 }
 
 void RecordSet::fetchAll()
@@ -428,7 +422,7 @@ void RecordSet::applySort()
 {
     if (!m_sort.isEmpty())
         while (!m_atEnd)
-            fetchBlock();
+            m_rows += fetchBlock();
     QString field = m_sort;
     bool desc = false;
     if (field.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive)) {

@@ -78,7 +78,7 @@ private:
         QVariantList values;
         qint64 seq = 0;
     };
-    void fetchBlock();
+    QList<Row> fetchBlock();
     void applySort();
     QVariant converted(int column, const QVariant &v) const;
     QString whereOfRow(const Row &row, Params &params) const;
