@@ -80,7 +80,7 @@ void Basket::add(const Product &p)
         m_rows.append();
         m_rows.setField("条形码", p.barcode);
         m_rows.setField("品名", p.name);
-        m_rows.setField("规格型号", p.spec);
+        m_rows.setField("规格型号", p.model);
         m_rows.setField("计量单位", p.unit);
         m_rows.setField("进货价", p.cost);
         m_rows.setField("销售价", p.price);

@@ -13,7 +13,7 @@ struct Product
 {
     QString barcode; // 条形码
     QString name;    // 品名
-    QString spec;    // 规格型号
+    QString model;   // 规格型号
     QString unit;    // 计量单位
     store::Money cost;  // 进货价
     store::Money price; // 销售价

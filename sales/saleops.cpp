@@ -68,7 +68,7 @@ QList<SaleLine> readBasket(Database &db, const QString &key)
     for (q.first(); !q.eof(); q.next()) {
         SaleLine l;
         l.name = q.text("品名");
-        l.spec = q.text("规格型号");
+        l.model = q.text("规格型号");
         l.barcode = q.text("条形码");
         l.unit = q.text("计量单位");
         l.operatorName = q.text("操作员");
@@ -142,7 +142,7 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
         moveStock(db, l.name, -l.quantity);
         Params row = pay;
         row.set("品名", l.name)
-            .set("规格型号", l.spec)
+            .set("规格型号", l.model)
             .set("条形码", l.barcode)
             .set("计量单位", l.unit)
             .set("销售价", l.price)

@@ -55,7 +55,7 @@ struct Payment
 
 struct SaleLine
 {
-    QString name, spec, barcode, unit, operatorName;
+    QString name, model, barcode, unit, operatorName;
     Money price, quantity, rate, amount;
 };
 
