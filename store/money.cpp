@@ -1,7 +1,7 @@
 #include "money.h"
 #include "error.h"
 
-#include <algorithm>
+#include <QRegularExpression>
 #include <limits>
 
 namespace store {
@@ -77,7 +77,7 @@ std::optional<Money> Money::tryParse(const QString &text)
                 // Beyond 18 decimals only "is there anything" matters for rounding.
                 frac = frac * 10 + 1;
                 fracScale *= 10;
-                for (; i + 1 < t.size() && t[i + 1].isDigit(); ++i) {}
+                for (; i + 1 < t.size() && t[i + 1].isDigit() && t[i + 1].unicode() < 128; ++i) {}
             }
         }
     }
@@ -95,12 +95,9 @@ Money Money::parse(const QString &text)
 {
     if (auto m = tryParse(text))
         return *m;
-    const QString t = text.trimmed();
-    bool looksNumeric = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
-    for (QChar c : t)
-        if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+'))
-            looksNumeric = false;
-    if (looksNumeric && t.count(u'.') <= 1)
+    // Well-formed decimal text that still failed is too large; anything else is no number.
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    if (decimal.match(text.trimmed()).hasMatch())
         throw Error(rangeError());
     throw Error(QStringLiteral("“%1”不是有效的数字").arg(text));
 }

@@ -44,6 +44,8 @@ private slots:
         QTest::newRow("sign only") << "-" << "“-”不是有效的数字";
         QTest::newRow("exponent") << "1e3" << "“1e3”不是有效的数字";
         QTest::newRow("separator") << "1,000" << "“1,000”不是有效的数字";
+        QTest::newRow("two signs") << "--5" << "“--5”不是有效的数字";
+        QTest::newRow("sign behind") << "5-" << "“5-”不是有效的数字";
         QTest::newRow("too large") << "922337203685477.5808" << "金额超出允许范围（±922337203685477.5807）";
     }
     void parseRefused()
