@@ -90,7 +90,10 @@ void TDM::DataModuleCreate()
         }
     }
 
+    // Both or neither: a refused insert must not leave the database without its stamp.
+    Transaction tx(*ADOConnection1);
     ADOConnection1->exec(QStringLiteral("delete from 版本号"));
     ADOConnection1->exec(QStringLiteral("insert into 版本号 (版本号) values (:版本号)"),
                          {{"版本号", target.isEmpty() ? QVariant() : QVariant(target)}});
+    tx.commit();
 }

@@ -57,6 +57,7 @@ void RecordSet::open(const QString &sql, const Params &params)
         m_state = State::Closed;
         m_rows.clear();
         m_atEnd = true;
+        m_current = -1;
         endResetModel();
         throw;
     }
@@ -83,8 +84,13 @@ void RecordSet::close()
 QList<RecordSet::Row> RecordSet::fetchBlock()
 {
     QString sql = m_sql;
-    if (m_blockwise)
-        sql += QStringLiteral(" limit %1 offset %2").arg(BlockSize).arg(m_fetchedFromDb);
+    if (m_blockwise) {
+        // On a line of its own, so a trailing line comment or semicolon cannot swallow it.
+        sql = sql.trimmed();
+        while (sql.endsWith(u';'))
+            sql = sql.chopped(1).trimmed();
+        sql += QStringLiteral("\nlimit %1 offset %2").arg(BlockSize).arg(m_fetchedFromDb);
+    }
     int got = 0;
     QList<Row> block;
     const int keyIndex = m_table && m_table->autoNumber() ? fieldIndex(m_table->autoNumber()->name) : -1;
@@ -92,7 +98,7 @@ QList<RecordSet::Row> RecordSet::fetchBlock()
         ++got;
         // A row this set posted itself is already listed.
         if (keyIndex >= 0 && !m_insertedKeys.isEmpty()
-            && m_insertedKeys.contains(values[keyIndex].toLongLong()))
+            && m_insertedKeys.remove(values[keyIndex].toLongLong()))
             return true;
         block.push_back({std::move(values), m_nextSeq++});
         return true;
@@ -113,6 +119,18 @@ void RecordSet::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
+    // Views ask from inside paint and scroll events, which no exception may cross: a failed
+    // block ends the fetching of this result and is reported by signal.
+    try {
+        fetchNext();
+    } catch (const Error &e) {
+        m_atEnd = true;
+        emit fetchFailed(e.text());
+    }
+}
+
+void RecordSet::fetchNext()
+{
     const QList<Row> block = fetchBlock();
     if (block.isEmpty())
         return;
@@ -132,7 +150,7 @@ void RecordSet::fetchMore(const QModelIndex &parent)
 void RecordSet::fetchAll()
 {
     while (canFetchMore())
-        fetchMore();
+        fetchNext();
 }
 
 int RecordSet::fieldIndex(const QString &name) const
@@ -288,17 +306,23 @@ QString RecordSet::whereOfRow(const Row &row, Params &params) const
         params.set("__key", row.values[fieldIndex(key->name)]);
         return QStringLiteral(" where \"%1\"=:__key").arg(key->name);
     }
-    // No row identity: match every stored value, as the row was read.
+    // No row identity: match every stored value, as the row was read, letter case included.
+    const bool sqlite = m_db.engine() == Engine::Sqlite;
     QStringList conds;
     for (int c = 0; c < m_fields.size(); ++c) {
         const QString p = QStringLiteral("__o%1").arg(c);
         if (row.values[c].isNull()) {
             conds << QStringLiteral("\"%1\" is null").arg(m_fields[c]);
         } else {
-            conds << QStringLiteral("\"%1\"=:%2").arg(m_fields[c], p);
+            conds << QStringLiteral("\"%1\"=:%2").arg(m_fields[c], p)
+                         + (sqlite ? QStringLiteral(" COLLATE BINARY") : QString());
             params.set(p, row.values[c]);
         }
     }
+    // Rows alike in every column (two equal regions) are one row each: change only one.
+    if (sqlite)
+        return QStringLiteral(" where rowid in (select rowid from \"%1\" where %2 limit 1)")
+            .arg(m_table->name, conds.join(" and "));
     return " where " + conds.join(" and ");
 }
 
@@ -392,10 +416,14 @@ void RecordSet::remove()
         == 0)
         throw Error(kRowGone);
     const int row = m_current;
+    // A row this set posted and no block has reached yet is not counted in the offset.
+    const Column *key = m_table->autoNumber();
+    const bool counted = !key
+        || !m_insertedKeys.remove(m_rows[row].values[fieldIndex(key->name)].toLongLong());
     m_state = State::Browse;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
-    if (m_fetchedFromDb > 0)
+    if (counted && m_fetchedFromDb > 0)
         --m_fetchedFromDb;
     m_current = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
     endRemoveRows();
@@ -405,25 +433,34 @@ void RecordSet::remove()
 
 void RecordSet::setSort(const QString &sort)
 {
-    m_sort = sort.trimmed();
-    if (m_state == State::Closed)
+    if (m_state == State::Closed) {
+        m_sort = sort.trimmed();
         return;
+    }
+    sortKey(sort.trimmed()); // an unknown field is refused with the order unchanged
     if (isEditing())
         post();
+    const QString previous = m_sort;
+    m_sort = sort.trimmed();
     beginResetModel();
-    applySort();
+    try {
+        applySort();
+    } catch (...) {
+        // A block that failed to arrive: the rows keep their order under the old sort.
+        m_sort = previous;
+        endResetModel();
+        emit currentRowChanged(m_current);
+        throw;
+    }
     endResetModel();
     if (!m_rows.isEmpty() && m_current < 0)
         m_current = 0;
     emit currentRowChanged(m_current);
 }
 
-void RecordSet::applySort()
+std::pair<int, bool> RecordSet::sortKey(const QString &sort) const
 {
-    if (!m_sort.isEmpty())
-        while (!m_atEnd)
-            m_rows += fetchBlock();
-    QString field = m_sort;
+    QString field = sort;
     bool desc = false;
     if (field.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive)) {
         desc = true;
@@ -434,6 +471,17 @@ void RecordSet::applySort()
     const int c = field.isEmpty() ? -1 : fieldIndex(field);
     if (!field.isEmpty() && c < 0)
         throw Error(QStringLiteral("找不到排序字段“%1”").arg(field));
+    return {c, desc};
+}
+
+void RecordSet::applySort()
+{
+    const std::pair<int, bool> key = sortKey(m_sort);
+    const int c = key.first;
+    const bool desc = key.second;
+    if (!m_sort.isEmpty())
+        while (!m_atEnd)
+            m_rows += fetchBlock();
     const qint64 currentSeq = m_current >= 0 && m_current < m_rows.size() ? m_rows[m_current].seq : -1;
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) {
         if (c < 0)
@@ -519,7 +567,7 @@ bool RecordSet::setHeaderData(int section, Qt::Orientation o, const QVariant &va
 Qt::ItemFlags RecordSet::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (m_table)
+    if (m_table && index.isValid())
         f |= Qt::ItemIsEditable;
     return f;
 }

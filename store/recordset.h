@@ -30,7 +30,7 @@ public:
     const Table *table() const { return m_table; } // null unless updatable
 
     bool isEmpty() const { return rowCount() == 0; }
-    void fetchAll();
+    void fetchAll(); // throws when a block cannot be read
     int fieldIndex(const QString &name) const; // letter case ignored; -1 when absent
     QStringList fieldNames() const { return m_fields; }
 
@@ -71,6 +71,8 @@ public:
 signals:
     void currentRowChanged(int row);
     void stateChanged();
+    // A block a view asked for could not be read; the rows fetched so far stay.
+    void fetchFailed(const QString &text);
 
 private:
     struct Row
@@ -79,6 +81,8 @@ private:
         qint64 seq = 0;
     };
     QList<Row> fetchBlock();
+    void fetchNext(); // the next block into the model; throws
+    std::pair<int, bool> sortKey(const QString &sort) const; // column (-1: none), descending
     void applySort();
     QVariant converted(int column, const QVariant &v) const;
     QString whereOfRow(const Row &row, Params &params) const;

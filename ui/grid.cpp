@@ -31,6 +31,9 @@ void Grid::setRecordSet(store::RecordSet *rs)
         return;
     connect(rs, &QAbstractItemModel::modelReset, this, &Grid::applyColumns);
     connect(rs, &store::RecordSet::currentRowChanged, this, &Grid::syncFromRecordSet);
+    // Reported once the view's event is over, not from inside its painting.
+    connect(rs, &store::RecordSet::fetchFailed, this,
+            [this](const QString &text) { showError(this, text); }, Qt::QueuedConnection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) {
                 if (m_rs && cur.isValid() && cur.row() != m_rs->currentRow() && !m_rs->isEditing())

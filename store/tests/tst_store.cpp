@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -250,6 +251,25 @@ private slots:
         QCOMPARE(q.text("区域"), QString("北区"));
     }
 
+    void rowsAlikeChangeOneAtATime()
+    {
+        ShopFixture f;
+        for (const char *r : {"东区", "东区", "North", "north"})
+            f.db().exec("insert into 区域 (区域) values (:r)", {{"r", QString::fromUtf8(r)}});
+        RecordSet rs(f.db());
+        rs.open("select * from 区域");
+        rs.setCurrentRow(1);
+        rs.remove(); // one of two equal rows
+        rs.setCurrentRow(2); // "north": its capitalised twin stays as it is
+        rs.edit();
+        rs.setField("区域", "南区");
+        rs.post();
+        QStringList regions;
+        for (Query q = f.db().query("select * from 区域"); !q.eof(); q.next())
+            regions << q.text("区域");
+        QCOMPARE(regions, QStringList({"东区", "North", "南区"}));
+    }
+
     void recordSetFetchesInBlocksAndSorts()
     {
         ShopFixture f;
@@ -260,6 +280,8 @@ private slots:
             tx.commit();
         }
         RecordSet rs(f.db());
+        QAbstractItemModelTester tester(&rs, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester.setUseFetchMore(false); // the blocks come when this test asks
         rs.open("select * from 产品列表");
         QCOMPARE(rs.rowCount(), RecordSet::BlockSize);
         QVERIFY(rs.canFetchMore());
@@ -289,7 +311,41 @@ private slots:
         rs.setSort("");
         QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("条形码"))).toString(), QString("1000"));
         QCOMPARE(rs.data(rs.index(599, rs.fieldIndex("条形码"))).toString(), QString("1599"));
+        rs.setSort("销售价");
         QVERIFY_THROWS_EXCEPTION(Error, rs.setSort("没有 DESC"));
+        QCOMPARE(rs.sort(), QString("销售价")); // the order stays, and so does reopening
+        rs.requery();
+        QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("销售价"))).toString(), QString("0"));
+    }
+
+    void blockOffsetsFollowOwnRows()
+    {
+        ShopFixture f;
+        {
+            Transaction tx(f.db());
+            for (int i = 0; i < 300; ++i)
+                addProduct(f.db(), "品", QString::number(1000 + i), "1");
+            tx.commit();
+        }
+        RecordSet rs(f.db());
+        rs.open("select * from 产品列表 -- every product");
+        rs.append();
+        rs.setField("品名", "新品");
+        rs.setField("条形码", "999");
+        rs.post();
+        rs.remove(); // gone before its block came
+        rs.fetchAll();
+        QCOMPARE(rs.rowCount(), 300);
+        QCOMPARE(rs.valueAt(299, "条形码").toString(), QString("1299"));
+
+        // A block the view asks for and cannot get is reported, never thrown into the view.
+        rs.requery();
+        QSignalSpy failed(&rs, &RecordSet::fetchFailed);
+        f.db().close();
+        rs.fetchMore();
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!rs.canFetchMore());
+        QCOMPARE(rs.rowCount(), RecordSet::BlockSize);
     }
 
     // ---- start-up: opening and the patch step --------------------------------------------
@@ -387,6 +443,22 @@ private slots:
         QVERIFY(f.db().query("select * from 产品列表 where 1=0").hasField("备注"));
         QCOMPARE(f.db().query("select count(*) as n from 新表").integer("n"), 0);
         QCOMPARE(storedVersion(f.db()), QString("102"));
+    }
+
+    void patchStepStampsAllOrNothing()
+    {
+        ShopFixture f;
+        // A command that makes the stamp's insert fail: the old stamp must survive it.
+        writePatches(f.path("buding.mdb"),
+                     {{101, "create trigger 拒绝 before insert on 版本号 "
+                            "begin select raise(abort, '拒绝写入版本号'); end"}});
+        try {
+            DM->DataModuleCreate();
+            QFAIL("stamp reported as written");
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), QString("拒绝写入版本号"));
+        }
+        QCOMPARE(storedVersion(f.db()), QString::number(kNewShopVersion));
     }
 
     void patchStepWithoutPatchFile()
