@@ -246,8 +246,13 @@ QVariant Database::toEngine(const QVariant &v) const
     case QMetaType::Float:
         // A binary fraction cannot hold an amount exactly; amounts travel as Money.
         throw Error(QStringLiteral("参数值 %1 是浮点数，金额必须以精确的小数传递").arg(v.toString()));
-    case QMetaType::QDateTime: return dateTimeToDb(v.toDateTime());
-    case QMetaType::QDate: return dateToDb(v.toDate());
+    // A date not given is no value, never an empty text.
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? QVariant(dateTimeToDb(v.toDateTime()))
+                                        : QVariant(QMetaType::fromType<QString>());
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? QVariant(dateToDb(v.toDate()))
+                                    : QVariant(QMetaType::fromType<QString>());
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
     default: return v;
     }

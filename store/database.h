@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -139,17 +140,28 @@ QStringList Database::forEachRow(const QString &sql, const Params &params, F &&o
 {
     const std::shared_ptr<Prepared> p = run(sql, params);
     QSqlQuery &q = p->query;
+    // Finished however this ends: an unfinished statement keeps its read lock on the file.
+    struct Finish
+    {
+        QSqlQuery &q;
+        ~Finish() { q.finish(); }
+    } finish{q};
     const QStringList fields = fieldNamesOf(q);
     const int n = int(fields.size());
+    bool stopped = false;
     while (q.next()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row << q.value(i);
-        if (!onRow(row))
+        if (!onRow(row)) {
+            stopped = true;
             break;
+        }
     }
-    q.finish();
+    // A read that broke off midway is a failure, not a shorter result.
+    if (!stopped && q.lastError().isValid())
+        fail(q.lastError());
     return fields;
 }
 

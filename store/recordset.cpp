@@ -287,9 +287,9 @@ QVariant RecordSet::converted(int c, const QVariant &v) const
     }
     case ColumnType::DateTime:
         if (v.typeId() == QMetaType::QDate)
-            return dateToDb(v.toDate());
+            return v.toDate().isValid() ? QVariant(dateToDb(v.toDate())) : QVariant();
         if (v.typeId() == QMetaType::QDateTime)
-            return dateTimeToDb(v.toDateTime());
+            return v.toDateTime().isValid() ? QVariant(dateTimeToDb(v.toDateTime())) : QVariant();
         if (s.isEmpty())
             return QVariant();
         if (!dateTimeFromDb(s).isValid())

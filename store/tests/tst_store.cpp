@@ -120,6 +120,10 @@ private slots:
                                      {{"sj1", from}, {"sj2", to}});
         QCOMPARE(q.recordCount(), 3); // midnight of the next day is included
         QCOMPARE(q.dateTime("日期时间"), QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+        // A date not given is stored as no value, so "is null" finds it.
+        f.db().exec("insert into 销售明细表 (销售单号, 日期时间) values ('y', :t)", {{"t", QDate()}});
+        QCOMPARE(f.db().query("select * from 销售明细表 where 日期时间 is null").text("销售单号"),
+                 QString("y"));
     }
 
     void failedStatementAndRollbackLeaveNothing()
