@@ -207,6 +207,8 @@ void RecordSet::setState(State s)
 
 void RecordSet::append()
 {
+    if (m_state == State::Closed)
+        throw Error(QStringLiteral("数据集没有打开"));
     if (!m_table)
         throw Error(QStringLiteral("该数据集不能修改"));
     if (isEditing())

@@ -217,6 +217,11 @@ private slots:
         rs.remove();
         QVERIFY(rs.isEmpty());
         QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 0);
+
+        rs.close(); // a closed set starts no row, so posting cannot write an empty one
+        QVERIFY_THROWS_EXCEPTION(Error, rs.edit());
+        rs.post();
+        QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 0);
     }
 
     void rowGoneElsewhereIsReported()
