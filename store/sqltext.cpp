@@ -37,11 +37,17 @@ PositionalSql toPositional(const QString &sql)
         } else if (c == u'[') {
             end = skipQuoted(sql, i, u']');
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            end = sql.indexOf(u'\n', i);
-            end = end < 0 ? n : end + 1;
+            // Comments are dropped: Qt looks for ":name" in the text again and would take a
+            // name inside a comment for a parameter.
+            const qsizetype eol = sql.indexOf(u'\n', i);
+            out.sql += u'\n';
+            i = eol < 0 ? n : eol + 1;
+            continue;
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            end = end < 0 ? n : end + 2;
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            out.sql += u' ';
+            i = close < 0 ? n : close + 2;
+            continue;
         } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
             end = i + 2;
         } else if (c == u':' && i + 1 < n && isNameChar(sql[i + 1])) {

@@ -7,7 +7,7 @@ namespace store {
 
 // A statement with ":name" parameters rewritten to positional "?" markers, with the names in
 // order of appearance (a repeated name appears each time). Quoted text, quoted and bracketed
-// identifiers, comments and "::" casts are left alone.
+// identifiers and "::" casts are left alone; comments are dropped.
 struct PositionalSql
 {
     QString sql;

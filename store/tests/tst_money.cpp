@@ -134,10 +134,11 @@ private slots:
                                      << QStringList{"z"};
         QTest::newRow("quoted identifier") << "select \":a\" from t where b=:b"
                                            << "select \":a\" from t where b=?" << QStringList{"b"};
-        QTest::newRow("line comment") << "select 1 -- :no\n, :yes" << "select 1 -- :no\n, ?"
+        QTest::newRow("line comment") << "select 1 -- :no\n, :yes" << "select 1 \n, ?"
                                       << QStringList{"yes"};
-        QTest::newRow("block comment") << "select /* :no */ :yes" << "select /* :no */ ?"
+        QTest::newRow("block comment") << "select /* :no */ :yes" << "select   ?"
                                        << QStringList{"yes"};
+        QTest::newRow("comment at end") << "select :a -- :no" << "select ? \n" << QStringList{"a"};
         QTest::newRow("cast") << "select :a::text, x::int" << "select ?::text, x::int" << QStringList{"a"};
         QTest::newRow("time literal") << "select '12:30:00'" << "select '12:30:00'" << QStringList{};
         QTest::newRow("name at end") << "where 版本号>:版本号1 and 版本号<=:版本号2"

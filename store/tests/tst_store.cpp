@@ -88,6 +88,10 @@ private slots:
         f.db().exec("delete from 产品列表 where 条形码='fifty'");
         // A double never reaches the database: it cannot hold an amount exactly.
         QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("update 产品列表 set 销售价=:p", {{"p", 2.5}}));
+        // Colons in quotes and comments are no parameters, through the engine too.
+        const Query lit = f.db().query("select '12:30:00' as t, :a as a /* :b */ -- :c\n",
+                                       {{"a", "x"}});
+        QCOMPARE(lit.text("t") + lit.text("a"), QString("12:30:00x"));
         // A name with no value binds as NULL.
         QCOMPARE(f.db().query("select * from 产品列表 where 品牌 is null and :x is null").recordCount(), 2);
     }
