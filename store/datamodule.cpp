@@ -90,6 +90,11 @@ void TDM::DataModuleCreate()
         }
     }
 
+    // An empty patch file names no release: keep the stamp, or a later patch file would run
+    // every command again, old ones included.
+    if (target.isEmpty())
+        return;
+
     // Both or neither: a refused insert must not leave the database without its stamp.
     Transaction tx(*ADOConnection1);
     ADOConnection1->exec(QStringLiteral("delete from 版本号"));

@@ -19,7 +19,7 @@ QString ean13(const QString &twelve)
 
 struct Product
 {
-    const char *name, *spec, *unit, *brand, *price, *cost;
+    const char *name, *model, *unit, *brand, *price, *cost;
 };
 
 const Product kProducts[] = {
@@ -92,7 +92,7 @@ void addDemoData(store::Database &db)
                  {"销售价", Money::parse(p.price)}, {"品牌", QString::fromUtf8(p.brand)},
                  {"商品编号", QStringLiteral("SP%1").arg(n + 1, 4, 10, QChar(u'0'))},
                  {"上限", Money::fromInt(200)}, {"下限", Money::fromInt(10)},
-                 {"规格", QString::fromUtf8(p.spec)}, {"单位", QString::fromUtf8(p.unit)},
+                 {"规格", QString::fromUtf8(p.model)}, {"单位", QString::fromUtf8(p.unit)},
                  {"厂家", QString::fromUtf8(p.brand)}, {"进货价", Money::parse(p.cost)},
                  {"成本", Money::parse(p.cost)}});
         // Every name gets a starting stock of 50.

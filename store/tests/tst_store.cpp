@@ -444,6 +444,16 @@ private slots:
         QCOMPARE(storedVersion(f.db()), expectedVersion);
     }
 
+    void emptyPatchFileKeepsTheStamp()
+    {
+        ShopFixture f; // a new shop's patch file has no commands
+        DM->DataModuleCreate();
+        QCOMPARE(storedVersion(f.db()), QString::number(kNewShopVersion));
+        writePatches(f.path("buding.mdb"), {{kNewShopVersion + 1, "create table 以后 (a INTEGER)"}});
+        DM->DataModuleCreate();
+        QCOMPARE(storedVersion(f.db()), QString::number(kNewShopVersion + 1));
+    }
+
     void patchStepSkipsABadCommand()
     {
         ShopFixture f;
