@@ -16,7 +16,7 @@ bool hasFactory(const QString &className);
 // A new instance, or null when no subsystem provides the class.
 QWidget *create(const QString &className);
 
-// The single long-lived instance of a class, created on first request when `make` is set.
+// The single long-lived instance of a class; null until one is created or set.
 void setInstance(const QString &className, QWidget *window);
 QWidget *instance(const QString &className);
 template<typename T>
