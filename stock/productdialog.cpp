@@ -140,6 +140,12 @@ bool TFchanpin_add::eventFilter(QObject *watched, QEvent *e)
 
 bool TFchanpin_add::save()
 {
+    // A code with blanks around it is stored as another code and never matches a scan.
+    for (QLineEdit *e : {Edit2, Edit4}) {
+        const QString code = stock::productCode(e->text());
+        if (code != e->text())
+            e->setText(code);
+    }
     if (Edit1->text().isEmpty()) {
         ui::info(this, QStringLiteral("商品名称不能为空"));
         return false;
@@ -167,19 +173,27 @@ bool TFchanpin_add::save()
     ui::guarded(this, [&] {
         if (!m_rs->isEditing())
             m_rs->edit();
-        if (m_rs->state() == store::RecordSet::State::Insert) {
-            store::Database &db = *DM->ADOConnection1;
-            if (stock::nameAndModelTaken(db, Edit1->text(), Edit6->text())) {
-                ui::info(this, QStringLiteral("已有相同的品名和规格型号！！"));
-                return;
-            }
-            if (stock::barcodeTaken(db, Edit2->text())) {
-                ui::info(this, QStringLiteral("已有相同的条形码！！"));
-                return;
-            }
+        if (m_rs->state() != store::RecordSet::State::Insert) {
+            writeRow();
+            m_rs->post();
+            saved = true;
+            return;
+        }
+        // The checks and the insert hold the write lock together, so another workstation
+        // cannot add the same product between them.
+        store::Database &db = *DM->ADOConnection1;
+        store::Transaction tx(db);
+        if (stock::nameAndModelTaken(db, Edit1->text(), Edit6->text())) {
+            ui::info(this, QStringLiteral("已有相同的品名和规格型号！！"));
+            return;
+        }
+        if (stock::barcodeTaken(db, Edit2->text())) {
+            ui::info(this, QStringLiteral("已有相同的条形码！！"));
+            return;
         }
         writeRow();
         m_rs->post();
+        tx.commit();
         saved = true;
     });
     if (saved)

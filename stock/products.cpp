@@ -30,6 +30,8 @@ Statement productSearch(const ProductCriteria &c)
     return s;
 }
 
+QString productCode(const QString &text) { return text.trimmed(); }
+
 bool nameAndModelTaken(store::Database &db, const QString &name, const QString &model)
 {
     // An input left empty stores no model at all (NULL), which "=" never matches.

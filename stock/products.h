@@ -33,6 +33,9 @@ struct Statement
 // order name, barcode, brand, product number; each parameter is "%" + text + "%".
 Statement productSearch(const ProductCriteria &criteria);
 
+// A 条形码 or 商品编号 as stored: without the blanks around it (full-width ones included).
+QString productCode(const QString &text);
+
 // Another product with this 品名 and 规格型号. An empty model also matches a product stored
 // without one, so two model-less products of one name count as the same pair.
 bool nameAndModelTaken(store::Database &db, const QString &name, const QString &model);

@@ -3,6 +3,7 @@
 #include "stock/productquerydialog.h"
 #include "stock/products.h"
 
+#include "store/datamodule.h"
 #include "store/recordset.h"
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
@@ -12,7 +13,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <QTimer>
+#include <sqlite3.h>
 
 using store::Money;
 using testsupport::ShopFixture;
@@ -223,6 +226,10 @@ private slots:
             << QStringList{"雪碧", "7001", "1", "", ""} << "info" << "已有相同的品名和规格型号！！";
         QTest::newRow("barcode taken") << QStringList{"茶", "6901", "1", "", ""}
                                        << "info" << "已有相同的条形码！！";
+        QTest::newRow("barcode taken, typed with blanks around it")
+            << QStringList{"茶", " 6901\t", "1", "", ""} << "info" << "已有相同的条形码！！";
+        QTest::newRow("barcode of blanks only") << QStringList{"茶", " \u3000 ", "1", "", ""}
+                                                << "info" << "商品编码不能为空";
         QTest::newRow("price not a number") << QStringList{"茶", "7001", "abc", "", ""}
                                             << "error" << "“销售价”必须是数字，“abc”不是有效的数字";
         QTest::newRow("price blank") << QStringList{"茶", "7001", " ", "", ""}
@@ -258,6 +265,93 @@ private slots:
         QVERIFY(stillPending);
         QCOMPARE(productCount(f.db()), 2);
         QCOMPARE(list.ADOQuery1->rowCount(), 2);
+    }
+
+    void codesAreStoredWithoutSurroundingBlanks_data()
+    {
+        QTest::addColumn<bool>("editing"); // an existing product stored with the typed codes
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("code"); // 商品编号
+        QTest::addColumn<QString>("storedBarcode");
+        QTest::addColumn<QString>("storedCode");
+        QTest::newRow("add: spaces around both") << false << " 9990001 " << " A-1 " << "9990001" << "A-1";
+        QTest::newRow("add: tab and full-width space")
+            << false << "\t9990001\u3000" << "\u3000A-1" << "9990001" << "A-1";
+        QTest::newRow("add: blanks inside stay") << false << "999 0001 " << "A 1" << "999 0001" << "A 1";
+        QTest::newRow("add: product number of blanks only is none")
+            << false << "9990001" << "  " << "9990001" << "";
+        QTest::newRow("edit: an old blank-padded code is cleaned")
+            << true << " 9990001 " << "A-1 " << "9990001" << "A-1";
+    }
+    void codesAreStoredWithoutSurroundingBlanks()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, barcode);
+        QFETCH(QString, code);
+        QFETCH(QString, storedBarcode);
+        QFETCH(QString, storedCode);
+        ShopFixture f;
+        if (editing)
+            f.db().exec("insert into 产品列表 (品名, 条形码, 商品编号, 销售价) values ('茶', :b, :c, 5)",
+                        {{"b", barcode}, {"c", code}});
+        TFchanpin_list list;
+        list.show();
+        whileModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFchanpin_add *>(w);
+            if (editing)
+                d->Edit3->setText("6"); // the codes are left as they were read
+            else
+                fill(d, {{"品名", "茶"}, {"条形码", barcode}, {"商品编号", code}, {"销售价", "5"}});
+            QTest::mouseClick(d->Button2, Qt::LeftButton);
+        }, [&] { editing ? list.N2Click() : list.N1Click(); });
+        QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('\n')));
+        // The checkout finds it by the scanned code.
+        const store::Query q =
+            f.db().query("select * from 产品列表 where 条形码=:b", {{"b", storedBarcode}});
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.text("商品编号"), storedCode);
+        QCOMPARE(productCount(f.db()), 1);
+    }
+
+    // Another workstation adds the same barcode while this one is saving: the other's insert
+    // is committed while this one waits for the lock, and this one then sees it.
+    void anotherWorkstationsBarcodeIsSeenWhileSaving()
+    {
+        ShopFixture f;
+        store::Database other(QStringLiteral("other workstation"));
+        other.open(store::dataConnectionString(f.path("data.mdb")));
+        other.begin();
+        addProduct(other, "雪碧", "9990001", "3");
+
+        // This connection commits the other's insert the first time it has to wait for it.
+        const QVariant h = f.db().handle().driver()->handle();
+        sqlite3 *mine = *static_cast<sqlite3 *const *>(h.data());
+        sqlite3_busy_handler(
+            mine,
+            [](void *o, int) -> int {
+                auto *db = static_cast<store::Database *>(o);
+                try {
+                    if (db->inTransaction())
+                        db->commit();
+                    return 1;
+                } catch (...) {
+                    return 0;
+                }
+            },
+            &other);
+
+        TFchanpin_list list;
+        list.show();
+        whileModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFchanpin_add *>(w);
+            fill(d, {{"品名", "可乐"}, {"条形码", "9990001"}, {"销售价", "2.5"}});
+            QTest::mouseClick(d->Button2, Qt::LeftButton);
+        }, [&] { list.N1Click(); });
+        sqlite3_busy_handler(mine, nullptr, nullptr);
+        QVERIFY(!other.inTransaction()); // the two did meet
+        QCOMPARE(f.messages.texts(), QStringList{"已有相同的条形码！！"});
+        QCOMPARE(productCount(f.db()), 1);
+        QCOMPARE(f.db().query("select * from 产品列表").text("品名"), QString("雪碧"));
     }
 
     void editSkipsDuplicateChecksAndContinueStartsANewRow()
