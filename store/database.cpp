@@ -139,12 +139,27 @@ QString connectionStringValue(const QString &cs, const QString &key)
 }
 
 namespace {
+qint64 steadyMs()
+{
+    static QElapsedTimer t;
+    if (!t.isValid())
+        t.start();
+    return t.elapsed();
+}
+
+qint64 (*lockClock)() = steadyMs;
+
 // Another process holds the lock: ask again every millisecond until the timeout. SQLite's own
 // wait asks less and less often, and a copy that writes sale after sale frees the lock only
-// for a moment, so a waiting copy could miss every chance and time out.
+// for a moment, so a waiting copy could miss every chance and time out. The wait is measured
+// on the clock, not in tries: a sleep of one millisecond takes longer on a busy machine.
 int busyHandler(void *, int count) // count: how often this lock event has waited so far
 {
-    if (count >= Database::BusyTimeoutMs)
+    static qint64 since = 0; // one thread, one wait at a time
+    const qint64 now = lockClock();
+    if (count == 0)
+        since = now;
+    if (now - since >= Database::BusyTimeoutMs)
         return 0;
     QThread::usleep(1000);
     return 1;
@@ -165,6 +180,8 @@ QElapsedTimer &lastCommit()
     return t;
 }
 } // namespace
+
+void Database::setLockClock(qint64 (*msNow)()) { lockClock = msNow ? msNow : steadyMs; }
 
 Database::Database(QString connectionName) : m_name(std::move(connectionName)) {}
 
@@ -194,7 +211,11 @@ void Database::open(const QString &connectionString)
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase("QSQLITE", m_name);
     // mode=rw: a file that vanished since the check above is an error, never a new database.
-    db.setDatabaseName(QUrl::fromLocalFile(m_file).toString(QUrl::FullyEncoded) + "?mode=rw");
+    // "Mode=Read" in the connection string opens it for reading only.
+    const QString mode = connectionStringValue(connectionString, QStringLiteral("Mode"));
+    const bool readOnly = mode.compare(u"Read", Qt::CaseInsensitive) == 0;
+    db.setDatabaseName(QUrl::fromLocalFile(m_file).toString(QUrl::FullyEncoded)
+                       + (readOnly ? "?mode=ro" : "?mode=rw"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db.open())
         fail(db.lastError());
@@ -211,6 +232,26 @@ void Database::open(const QString &connectionString)
         close();
         throw;
     }
+}
+
+void Database::requireWritable() const
+{
+    const QString file = QDir::toNativeSeparators(m_file);
+    // SQLite opens a file it may not write for reading only, and says so only at the first
+    // write; the journal needs the folder.
+    const QVariant h = handle().driver()->handle();
+    sqlite3 *sqlite = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3 *const *>(h.data())
+                          : nullptr;
+    if (sqlite && sqlite3_db_readonly(sqlite, "main") == 1)
+        throw Error(QStringLiteral("数据库文件“%1”是只读的，程序不能在其中保存任何数据。\n"
+                                   "请为这个文件开放写入权限，然后重新启动程序。")
+                        .arg(file));
+    const QFileInfo folder(QFileInfo(m_file).absolutePath());
+    if (!folder.isWritable())
+        throw Error(QStringLiteral("数据库文件“%1”所在的文件夹“%2”不能写入，程序保存数据时要在其中"
+                                   "建立日志文件。\n请为这个文件夹开放写入权限，然后重新启动程序。")
+                        .arg(file, QDir::toNativeSeparators(folder.filePath())));
 }
 
 void Database::close()

@@ -86,6 +86,9 @@ public:
     void open(const QString &connectionString);
     void close();
     bool isOpen() const;
+    // Throws, in words a shop can act on, when this process cannot write the open database:
+    // the file is read-only, or its folder takes no journal.
+    void requireWritable() const;
     QString description() const { return m_description; }
     QString filePath() const { return m_file; }
     Engine engine() const { return m_engine; }
@@ -109,6 +112,8 @@ public:
 
     // Milliseconds a statement waits for another process's lock before it fails.
     static constexpr int BusyTimeoutMs = 8000;
+    // The monotonic millisecond clock lock waits are measured on (tests); null restores it.
+    static void setLockClock(qint64 (*msNow)());
     // Milliseconds a write transaction holds back after this process's last commit.
     static constexpr int TurnMs = 5;
 

@@ -37,6 +37,8 @@ TDM::TDM(const QString &dataConnection, const QString &patchConnection, QObject 
 {
     try {
         ADOConnection1->open(dataConnection);
+        // A shop that cannot save must not get as far as a sale.
+        ADOConnection1->requireWritable();
         // A database of another program has none of our tables.
         ADOConnection1->query(QStringLiteral("select * from 登陆表 where 1=0"));
     } catch (...) {

@@ -24,7 +24,8 @@ class TDM : public QObject
 {
     Q_OBJECT
 public:
-    // Opens data.mdb; throws store::Error when it cannot be opened.
+    // Opens data.mdb; throws store::Error when it cannot be opened or this process cannot
+    // write it.
     explicit TDM(const QString &dataConnection = store::dataConnectionString(),
                  const QString &patchConnection = store::patchConnectionString(),
                  QObject *parent = nullptr);

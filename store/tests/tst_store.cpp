@@ -178,6 +178,36 @@ private slots:
         QSqlDatabase::removeDatabase("locker");
     }
 
+    // The wait ends when the clock says the time is up, however few tries a slow machine
+    // managed in that time.
+    void lockWaitIsMeasuredOnTheClock()
+    {
+        ShopFixture f;
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        other.setDatabaseName(f.path("data.mdb"));
+        QVERIFY(other.open());
+        {
+            QSqlQuery q(other);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            static qint64 clockMs;
+            clockMs = 0;
+            Database::setLockClock([] { return clockMs += 250; }); // each look 250 ms later
+            try {
+                f.db().query("select * from 产品列表");
+                QFAIL("read through an exclusive lock");
+            } catch (const Error &e) {
+                QCOMPARE(e.text(), QString("database is locked"));
+            }
+            Database::setLockClock(nullptr);
+            QVERIFY2(clockMs >= Database::BusyTimeoutMs && clockMs <= Database::BusyTimeoutMs + 500,
+                     qPrintable(QString::number(clockMs)));
+            QVERIFY(q.exec("ROLLBACK"));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("locker");
+    }
+
     void recordSetEditing()
     {
         ShopFixture f;
