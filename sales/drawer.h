@@ -13,7 +13,8 @@ inline const QByteArray kDrawerPulse = QByteArray("\x1b\x70\x00\x3c\xff", 5);
 QString drawerDevice(const QString &port);
 
 // Writes the pulse to the port; an empty port means there is no drawer. Throws store::Error
-// with the drawer message and the system's text when the port cannot be written.
+// when the port cannot be written: the drawer message, what to do about this port, and the
+// system's own text below them.
 void kickDrawer(const QString &port);
 
 } // namespace sales

@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include "errortexts.h"
 #include "store/error.h"
 
 #include <QAbstractButton>
@@ -71,7 +72,11 @@ bool confirm(QWidget *parent, const QString &text, const QString &caption)
     return messages().ask(parent, text, caption);
 }
 
-void showError(QWidget *parent, const QString &text) { messages().error(parent, text); }
+// The engine's English goes below what a cashier can read and act on.
+void showError(QWidget *parent, const QString &text)
+{
+    messages().error(parent, errorBoxText(text));
+}
 
 bool guarded(QWidget *parent, const std::function<void()> &handler)
 {

@@ -6,6 +6,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 using store::Money;
@@ -161,27 +162,57 @@ private slots:
     void unopenablePortSaysWhy_data()
     {
         QTest::addColumn<QString>("port");
-        QTest::newRow("a folder that is not there") << "no-such-dir/port";
+        QTest::addColumn<QString>("advice"); // %1: the port as set
+        QTest::addColumn<QString>("systemText");
+        const QString missing = "钱箱端口 %1 不存在，请在系统设置中检查端口";
+        QTest::newRow("a folder that is not there")
+            << "no-such-dir/port" << missing << "No such file or directory";
         // Even where the program may create files in /dev, a missing port stays missing.
-        QTest::newRow("a parallel port that is not there") << "LPT99";
+        QTest::newRow("a parallel port that is not there")
+            << "LPT99" << missing << "No such file or directory";
+        QTest::newRow("a folder, not a port")
+            << "." << "钱箱端口 %1 是一个文件夹，不是端口，请在系统设置中检查端口" << "Is a directory";
     }
     void unopenablePortSaysWhy()
     {
         QFETCH(QString, port);
+        QFETCH(QString, advice);
+        QFETCH(QString, systemText);
         ShopFixture f;
         const QString name = port.startsWith("LPT") ? port : f.path(port);
         const QString device = sales::drawerDevice(name);
-        if (QFile::exists(device))
+        if (port.startsWith("LPT") && QFile::exists(device))
             QSKIP("the port exists here");
+        const bool existed = QFileInfo::exists(device);
         try {
             sales::kickDrawer(name);
             QFile::remove(device);
             QFAIL("no error");
         } catch (const store::Error &e) {
             QCOMPARE(e.text(), QString("开钱箱出错！请检查连接，没有钱箱请将系统设置的“钱箱接口”"
-                                       "选择成空的。\nNo such file or directory"));
+                                       "选择成空的。\n" + advice.arg(name) + "\n\n" + systemText));
         }
-        QVERIFY(!QFile::exists(device));
+        QCOMPARE(QFileInfo::exists(device), existed);
+    }
+
+    // The cashier reads the drawer's own words, not an explanation of the system's text.
+    void drawerErrorBoxIsShownAsWritten()
+    {
+        ShopFixture f;
+        qianxiang_duankou = "LPT99";
+        if (QFile::exists(sales::drawerDevice(qianxiang_duankou)))
+            QSKIP("the port exists here");
+        QString thrown;
+        ui::guarded(nullptr, [&] {
+            try {
+                sales::kickDrawer(qianxiang_duankou);
+            } catch (const store::Error &e) {
+                thrown = e.text();
+                throw;
+            }
+        });
+        QCOMPARE(f.messages.texts(), QStringList{thrown});
+        QVERIFY(thrown.contains("钱箱端口 LPT99 不存在"));
     }
 };
 

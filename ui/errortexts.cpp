@@ -1,0 +1,79 @@
+#include "errortexts.h"
+
+#include <QRegularExpression>
+#include <array>
+
+namespace ui {
+
+namespace {
+struct Rule
+{
+    ErrorKind kind;
+    QRegularExpression pattern; // the first group that matched fills %1 of the advice
+    QString advice;
+};
+
+QRegularExpression re(const char16_t *pattern)
+{
+    return QRegularExpression(QString::fromUtf16(pattern),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// SQLite's texts, as the driver hands them on.
+const std::array<Rule, 12> &rules()
+{
+    static const std::array<Rule, 12> table = {{
+        {ErrorKind::Busy, re(u"database (table |schema )?is locked"),
+         QStringLiteral("数据库正被其他收银台占用，请稍后重试")},
+        {ErrorKind::Corrupt, re(u"database disk image is malformed"),
+         QStringLiteral("数据库文件已损坏，请从备份恢复")},
+        {ErrorKind::NotADatabase,
+         re(u"file is not a database|file is encrypted or is not a database"),
+         QStringLiteral("这个文件不是本店的数据库，或已经损坏，请检查文件或从备份恢复")},
+        {ErrorKind::MissingTable, re(u"no such table: *([^\\s,]+)"),
+         QStringLiteral("数据库中没有数据表“%1”：文件不完整或不是本店的数据库，请从备份恢复或联系技术支持")},
+        {ErrorKind::MissingColumn,
+         re(u"no such column: *([^\\s,]+)|has no column named ([^\\s,]+)"),
+         QStringLiteral("数据库中没有字段“%1”：数据库与程序的版本不符，请安装补丁文件或联系技术支持")},
+        {ErrorKind::ReadOnly, re(u"attempt to write a readonly database"),
+         QStringLiteral("数据库文件是只读的，不能保存，请检查数据库文件及其文件夹的写入权限")},
+        {ErrorKind::DiskFull, re(u"database or disk is full"),
+         QStringLiteral("磁盘已满，不能保存，请清理磁盘空间后重试")},
+        {ErrorKind::DiskIo, re(u"disk I/O error"),
+         QStringLiteral("读写数据库文件出错，请检查磁盘或网络连接后重试")},
+        {ErrorKind::CannotOpen, re(u"unable to open database file"),
+         QStringLiteral("无法打开数据库文件，请检查文件是否存在以及文件夹的访问权限")},
+        {ErrorKind::Duplicate, re(u"UNIQUE constraint failed: *(?:[^\\s.,]+\\.)?([^\\s,]+)"),
+         QStringLiteral("“%1”已有相同的值，不能重复")},
+        {ErrorKind::Required, re(u"NOT NULL constraint failed: *(?:[^\\s.,]+\\.)?([^\\s,]+)"),
+         QStringLiteral("“%1”不能为空")},
+        {ErrorKind::Rule, re(u"CHECK constraint failed: *(.+)$"),
+         QStringLiteral("输入的内容不符合要求：%1")},
+    }};
+    return table;
+}
+} // namespace
+
+ErrorText explainError(const QString &text)
+{
+    for (const Rule &rule : rules()) {
+        const QRegularExpressionMatch m = rule.pattern.match(text);
+        if (!m.hasMatch())
+            continue;
+        QString detail;
+        for (int i = 1; i <= m.lastCapturedIndex() && detail.isEmpty(); ++i)
+            detail = m.captured(i);
+        return {rule.kind, rule.advice.contains(u"%1") ? rule.advice.arg(detail) : rule.advice};
+    }
+    return {};
+}
+
+QString errorBoxText(const QString &text)
+{
+    const ErrorText e = explainError(text);
+    if (e.kind == ErrorKind::Other)
+        return text;
+    return e.advice + QStringLiteral("\n\n") + text;
+}
+
+} // namespace ui
