@@ -274,10 +274,12 @@ private slots:
         QTest::addColumn<QString>("code"); // 商品编号
         QTest::addColumn<QString>("storedBarcode");
         QTest::addColumn<QString>("storedCode");
-        QTest::newRow("add: spaces around both") << false << " 9990001 " << " A-1 " << "9990001" << "A-1";
+        QTest::newRow("add: spaces around both")
+            << false << " 9990001 " << " A-1 " << "9990001" << "A-1";
         QTest::newRow("add: tab and full-width space")
             << false << "\t9990001\u3000" << "\u3000A-1" << "9990001" << "A-1";
-        QTest::newRow("add: blanks inside stay") << false << "999 0001 " << "A 1" << "999 0001" << "A 1";
+        QTest::newRow("add: blanks inside stay")
+            << false << "999 0001 " << "A 1" << "999 0001" << "A 1";
         QTest::newRow("add: product number of blanks only is none")
             << false << "9990001" << "  " << "9990001" << "";
         QTest::newRow("edit: an old blank-padded code is cleaned")
