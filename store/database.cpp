@@ -236,6 +236,8 @@ void Database::open(const QString &connectionString)
 
 void Database::requireWritable() const
 {
+    if (m_engine != Engine::Sqlite)
+        return; // a server says so at the first write, in its own words
     const QString file = QDir::toNativeSeparators(m_file);
     // SQLite opens a file it may not write for reading only, and says so only at the first
     // write; the journal needs the folder.
