@@ -180,21 +180,25 @@ bool TFchanpin_add::save()
             return;
         }
         // The checks and the insert hold the write lock together, so another workstation
-        // cannot add the same product between them.
-        store::Database &db = *DM->ADOConnection1;
-        store::Transaction tx(db);
-        if (stock::nameAndModelTaken(db, Edit1->text(), Edit6->text())) {
-            ui::info(this, QStringLiteral("已有相同的品名和规格型号！！"));
-            return;
+        // cannot add the same product between them. A refusal waits until the lock is given
+        // back: the other counters must not wait while the operator reads it.
+        QString refusal;
+        {
+            store::Database &db = *DM->ADOConnection1;
+            store::Transaction tx(db);
+            if (stock::nameAndModelTaken(db, Edit1->text(), Edit6->text())) {
+                refusal = QStringLiteral("已有相同的品名和规格型号！！");
+            } else if (stock::barcodeTaken(db, Edit2->text())) {
+                refusal = QStringLiteral("已有相同的条形码！！");
+            } else {
+                writeRow();
+                m_rs->post();
+                tx.commit();
+                saved = true;
+            }
         }
-        if (stock::barcodeTaken(db, Edit2->text())) {
-            ui::info(this, QStringLiteral("已有相同的条形码！！"));
-            return;
-        }
-        writeRow();
-        m_rs->post();
-        tx.commit();
-        saved = true;
+        if (!refusal.isEmpty())
+            ui::info(this, refusal);
     });
     if (saved)
         readRow(); // what was posted is what the inputs now start from

@@ -243,6 +243,24 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         ShopFixture f;
+        // Another counter must not wait for the lock while a refusal is read.
+        struct LockWatch : testsupport::ScriptedMessages
+        {
+            testsupport::ScriptedMessages *out = nullptr;
+            bool locked = false;
+            void inform(QWidget *p, const QString &t, const QString &c, Icon i) override
+            {
+                locked |= DM->ADOConnection1->inTransaction();
+                out->inform(p, t, c, i);
+            }
+            void error(QWidget *p, const QString &t) override
+            {
+                locked |= DM->ADOConnection1->inTransaction();
+                out->error(p, t);
+            }
+        } watch;
+        watch.out = &f.messages;
+        ui::setMessages(&watch);
         addProduct(f.db(), "可乐", "6901", "2.5", "330ml");
         addProduct(f.db(), "雪碧", "6902", "3");
         TFchanpin_list list;
@@ -261,6 +279,7 @@ private slots:
         QCOMPARE(f.messages.shown[0].kind, kind);
         QCOMPARE(f.messages.shown[0].text, message);
         QCOMPARE(f.messages.shown[0].caption, QString("ziveziza"));
+        QVERIFY(!watch.locked);
         QVERIFY(stillOpen);
         QVERIFY(stillPending);
         QCOMPARE(productCount(f.db()), 2);
