@@ -12,6 +12,8 @@
 #include "ui/windows.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 // The windows that live for the whole run, created hidden before the login, in this order.
@@ -29,6 +31,13 @@ const QStringList kStartupWindows = {
     QStringLiteral("Tshujv_guanli"),      QStringLiteral("Tcaozuoyuan_add"),
     QStringLiteral("Tcaozuoyuan_list"),   QStringLiteral("TFruku_add_add"),
 };
+
+// An engine's text does not say which file it means; whoever mends it must know.
+QString namingTheFile(const QString &text, const QString &file)
+{
+    const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    return text.contains(path) ? text : text + QStringLiteral("\n数据库文件：%1").arg(path);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -42,7 +51,7 @@ int main(int argc, char **argv)
     try {
         DM = new TDM();
     } catch (const store::Error &e) {
-        ui::showError(nullptr, e.text());
+        ui::showError(nullptr, namingTheFile(e.text(), "data.mdb"));
         return 1;
     }
     // Without a usable patch file the shop still starts, unpatched.
