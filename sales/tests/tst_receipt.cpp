@@ -172,6 +172,9 @@ private slots:
             << "LPT99" << missing << "No such file or directory";
         QTest::newRow("a folder, not a port")
             << "." << "钱箱端口 %1 是一个文件夹，不是端口，请在系统设置中检查端口" << "Is a directory";
+        QTest::newRow("a port this user may not write")
+            << "locked-port" << "没有使用钱箱端口 %1 的权限，请让管理员开放这个端口的写入权限"
+            << "Permission denied";
     }
     void unopenablePortSaysWhy()
     {
@@ -183,6 +186,14 @@ private slots:
         const QString device = sales::drawerDevice(name);
         if (port.startsWith("LPT") && QFile::exists(device))
             QSKIP("the port exists here");
+        if (port == "locked-port") {
+            QFile locked(device);
+            QVERIFY(locked.open(QIODevice::WriteOnly));
+            locked.close();
+            QVERIFY(locked.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            if (QFileInfo(device).isWritable())
+                QSKIP("this user writes whatever the permissions say");
+        }
         const bool existed = QFileInfo::exists(device);
         try {
             sales::kickDrawer(name);
