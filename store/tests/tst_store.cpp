@@ -192,13 +192,16 @@ private slots:
             static qint64 clockMs;
             clockMs = 0;
             Database::setLockClock([] { return clockMs += 250; }); // each look 250 ms later
+            struct Restore
+            {
+                ~Restore() { Database::setLockClock(nullptr); }
+            } restore;
             try {
                 f.db().query("select * from 产品列表");
                 QFAIL("read through an exclusive lock");
             } catch (const Error &e) {
                 QCOMPARE(e.text(), QString("database is locked"));
             }
-            Database::setLockClock(nullptr);
             QVERIFY2(clockMs >= Database::BusyTimeoutMs && clockMs <= Database::BusyTimeoutMs + 500,
                      qPrintable(QString::number(clockMs)));
             QVERIFY(q.exec("ROLLBACK"));
