@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "reportpreview.h"
+
 #include "store/error.h"
 
 #include <QAbstractButton>
@@ -51,6 +53,11 @@ public:
                      const QString &filter) override
     {
         return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    }
+    void preview(QWidget *parent, const ReportLayout &layout) override
+    {
+        ReportPreview dialog(layout, parent);
+        dialog.exec();
     }
 };
 

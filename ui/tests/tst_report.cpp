@@ -1,0 +1,113 @@
+#include "testsupport/testmain.h"
+#include "testsupport/testsupport.h"
+#include "ui/report.h"
+
+#include <QFile>
+
+using testsupport::ShopFixture;
+
+namespace {
+ui::ListingReport listing(int rows)
+{
+    ui::ListingReport r;
+    r.title = "签单报表";
+    r.caption = "时间从2026-12-01至2026-12-12";
+    r.columns = {{"客户姓名", 48, 100}, {"购物日期", 150, 140}, {"数量", 300, 60, true}};
+    for (int i = 1; i <= rows; ++i)
+        r.rows << QStringList{QString("顾客%1").arg(i), "2026-12-12 10:00:00", QString::number(i)};
+    return r;
+}
+
+int pdfPages(const QByteArray &pdf)
+{
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page>"));
+}
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A4 is 794 × 1123 px; 48 px margins and 20 px lines leave room for 47 rows under the
+    // heads (48 + 32 + 24 + 20 + 2 = 126 px of header).
+    void listingFlowsOntoPages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("no rows: heads only") << 0 << 1;
+        QTest::newRow("a full page") << 47 << 1;
+        QTest::newRow("one row more") << 48 << 2;
+        QTest::newRow("three pages") << 100 << 3;
+    }
+    void listingFlowsOntoPages()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        const ui::ReportLayout l = ui::listingLayout(listing(rows), "签单报表");
+        QCOMPARE(l.pageMm, QSizeF(210, 297));
+        QCOMPARE(l.pages.size(), pages);
+        int details = 0;
+        for (int p = 0; p < pages; ++p) {
+            const ui::ReportPage &page = l.pages[p];
+            // Every page repeats the title, the range and the heads, and numbers itself.
+            QVERIFY(page.find("签单报表"));
+            QVERIFY(page.find("时间从2026-12-01至2026-12-12"));
+            QVERIFY(page.find("购物日期"));
+            QVERIFY(page.find(QString("第 %1 页，共 %2 页").arg(p + 1).arg(pages)));
+            QCOMPARE(page.lines.size(), 1);
+            for (const ui::ReportText &t : page.texts) {
+                if (!t.text.startsWith("顾客"))
+                    continue;
+                ++details;
+                // Nothing runs into the bottom margin.
+                QVERIFY(t.rect.bottom() <= 1123 - 48 + 0.5);
+            }
+        }
+        QCOMPARE(details, rows);
+        if (rows) {
+            // Rows keep their order across pages.
+            const ui::ReportText *last = l.pages.last().find(QString("顾客%1").arg(rows));
+            QVERIFY(last);
+            QCOMPARE(l.pages.first().find("顾客1")->rect.topLeft(), QPointF(48, 126));
+        }
+    }
+
+    void columnsKeepTheirPlaces()
+    {
+        const ui::ReportLayout l = ui::listingLayout(listing(2), "签单报表");
+        const ui::ReportPage &p = l.pages.first();
+        QCOMPARE(p.find("数量")->rect, QRectF(300, 104, 60, 20));
+        QVERIFY(p.find("数量")->alignRight);
+        QCOMPARE(p.find("2")->rect, QRectF(300, 146, 60, 20));
+        QCOMPARE(p.find("签单报表")->pointSize, 16);
+        QVERIFY(p.find("签单报表")->centered);
+    }
+
+    void pdfHasEveryPage()
+    {
+        ShopFixture f;
+        const QString file = f.path("report.pdf");
+        ui::printReportToPdf(ui::listingLayout(listing(100), "签单报表"), file);
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(pdfPages(bytes), 3);
+        // A4 in whole points.
+        QVERIFY(bytes.contains("/MediaBox [0 0 595.000000 842.000000]"));
+    }
+
+    void previewGoesThroughTheMessageService()
+    {
+        ShopFixture f;
+        ui::previewReport(nullptr, ui::listingLayout(listing(3), "签单报表"));
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].kind, QString("preview"));
+        QCOMPARE(f.messages.shown[0].text, QString("签单报表"));
+        QCOMPARE(f.messages.previews.size(), 1);
+        QVERIFY(f.messages.previews[0].pages[0].find("顾客3"));
+    }
+};
+
+SHOP_TEST(TestReport)
+#include "tst_report.moc"
