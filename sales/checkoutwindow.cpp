@@ -9,6 +9,7 @@
 #include "store/datamodule.h"
 #include "store/runtime.h"
 #include "store/settings.h"
+#include "ui/enterkeys.h"
 #include "ui/grid.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
@@ -236,6 +237,16 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     // The window sees every key before its controls do.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    // Asked by FormKeyDown, after a pending search has run.
+    m_enterKeys = new ui::EnterKeys(this, ui::EnterKeys::Watch::No);
+    m_enterKeys->runIf(Edit1, [this] { return codeBoxEnter(); })
+        .run(DBGridEh2, [this] { addLookupProduct(); })
+        .run(DBGridEh1,
+             [this] {
+                 if (DBGridEh1->currentIndex().column() == ADOQuery1->fieldIndex(QStringLiteral("数量")))
+                     Edit1->setFocus();
+             })
+        .run(Edit3, [this] { lookUpCardAgain(); });
 }
 
 TFxiaoshou_fukuan::~TFxiaoshou_fukuan()
@@ -564,22 +575,7 @@ bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
         return target == DBGridEh1 || passOn(target, e);
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (inCode)
-            return codeBoxEnter();
-        if (target == DBGridEh2) {
-            addLookupProduct();
-            return true;
-        }
-        if (target == DBGridEh1) {
-            if (DBGridEh1->currentIndex().column() == ADOQuery1->fieldIndex(QStringLiteral("数量")))
-                Edit1->setFocus();
-            return true;
-        }
-        if (target == Edit3) {
-            lookUpCardAgain();
-            return true;
-        }
-        return false;
+        return m_enterKeys->press(target);
     case Qt::Key_Backspace:
         if (inCode && Edit1->text().isEmpty())
             DBGridEh2->hide();

@@ -2,6 +2,7 @@
 
 #include "basket.h"
 
+#include "ui/enterkeys.h"
 #include "ui/messages.h"
 
 #include <QGridLayout>
@@ -52,9 +53,10 @@ TFdazhe::TFdazhe(QWidget *parent) : QDialog(parent)
     v->addWidget(due);
     v->addLayout(buttons);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFdazhe::Edit1Enter);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TFdazhe::Edit2Enter);
-    connect(Edit3, &QLineEdit::returnPressed, this, &TFdazhe::Button1Click);
+    (new ui::EnterKeys(this))
+        ->run(Edit1, [this] { Edit1Enter(); })
+        .run(Edit2, [this] { Edit2Enter(); })
+        .run(Edit3, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, &TFdazhe::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFdazhe::Button2Click);
 }

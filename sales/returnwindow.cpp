@@ -4,6 +4,7 @@
 
 #include "store/datamodule.h"
 #include "ui/grid.h"
+#include "ui/enterkeys.h"
 #include "ui/messages.h"
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ TFtuihuo::TFtuihuo(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(bottom);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
+    (new ui::EnterKeys(this))->run(Edit1, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
