@@ -49,9 +49,13 @@ TFlogin::TFlogin(QWidget *parent) : QDialog(parent)
     Button2->setObjectName(QStringLiteral("Button2"));
 
     auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("用户名")), 0, 0);
+    auto *nameCaption = new QLabel(QStringLiteral("用户名"));
+    nameCaption->setBuddy(ComboBox1);
+    fields->addWidget(nameCaption, 0, 0);
     fields->addWidget(ComboBox1, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("密码")), 1, 0);
+    auto *passwordCaption = new QLabel(QStringLiteral("密码"));
+    passwordCaption->setBuddy(Edit1);
+    fields->addWidget(passwordCaption, 1, 0);
     fields->addWidget(Edit1, 1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -170,6 +170,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
     auto *codeCaption = new QLabel(QStringLiteral("商品编码"), this);
     codeCaption->setFont(entryFont);
+    codeCaption->setBuddy(Edit1);
     auto *totalCaption = new QLabel(QStringLiteral("共:￥"), this);
     QFont totalFont = entryFont;
     totalFont.setPointSize(26);
@@ -208,7 +209,9 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
         {"会员级别：", Edit6}, {"账户余额：", Edit7}};
     int i = 0;
     for (const auto &[caption, box] : memberBoxes) {
-        member->addWidget(new QLabel(QString::fromUtf8(caption), GroupBox1), i / 3, (i % 3) * 2);
+        auto *label = new QLabel(QString::fromUtf8(caption), GroupBox1);
+        label->setBuddy(box);
+        member->addWidget(label, i / 3, (i % 3) * 2);
         member->addWidget(box, i / 3, (i % 3) * 2 + 1);
         ++i;
     }

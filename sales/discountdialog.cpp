@@ -20,7 +20,9 @@ namespace {
 void addRow(QGridLayout *g, int row, const QString &caption, QLineEdit *box, const QString &unit,
             QWidget *parent)
 {
-    g->addWidget(new QLabel(caption, parent), row, 0);
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(box);
+    g->addWidget(label, row, 0);
     g->addWidget(box, row, 1);
     g->addWidget(new QLabel(unit, parent), row, 2);
 }

@@ -22,7 +22,9 @@ TFtuihuo::TFtuihuo(QWidget *parent) : QWidget(parent, Qt::Window)
     Edit1->setMinimumWidth(180);
     Button1 = new QPushButton(QStringLiteral("查询"), this);
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("请输入销售单号"), this));
+    auto *caption = new QLabel(QStringLiteral("请输入销售单号"), this);
+    caption->setBuddy(Edit1);
+    top->addWidget(caption);
     top->addWidget(Edit1);
     top->addWidget(Button1);
     top->addStretch();

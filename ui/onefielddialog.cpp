@@ -21,7 +21,9 @@ OneFieldDialog::OneFieldDialog(const QString &title, const QString &label, QWidg
     Button2->setAutoDefault(false);
 
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(label, this));
+    auto *caption = new QLabel(label, this);
+    caption->setBuddy(Edit1);
+    row->addWidget(caption);
     row->addWidget(Edit1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
