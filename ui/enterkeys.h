@@ -26,7 +26,8 @@ public:
     EnterKeys &run(QWidget *from, std::function<void()> action);
     // The action says whether it took the key; when it did not, the control gets it.
     EnterKeys &runIf(QWidget *from, std::function<bool()> action);
-    // Enter in every other control of the window, and in the window itself.
+    // Enter in every other control of the window, and in the window itself. Controls added
+    // to the window after this call are not covered.
     EnterKeys &otherwise(std::function<void()> action);
 
     // Acts on Enter in `target`; true when the key was taken.

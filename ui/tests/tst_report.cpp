@@ -1,6 +1,10 @@
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
 #include "ui/report.h"
+#include "ui/reportpreview.h"
+
+#include <QPrinterInfo>
+#include <QPushButton>
 
 #include <QFile>
 
@@ -95,6 +99,40 @@ private slots:
         QCOMPARE(pdfPages(bytes), 3);
         // A4 in whole points.
         QVERIFY(bytes.contains("/MediaBox [0 0 595.000000 842.000000]"));
+    }
+
+    void previewExportsToPdf()
+    {
+        ShopFixture f;
+        const QString file = f.path("导出.pdf");
+        ui::ReportPreview preview(ui::listingLayout(listing(60), "签单报表"));
+        preview.show();
+        f.messages.fileNames << QString() << file;
+        QPushButton *pdf = nullptr;
+        for (QPushButton *b : preview.findChildren<QPushButton *>())
+            if (b->text() == "导出PDF")
+                pdf = b;
+        QVERIFY(pdf);
+        QTest::mouseClick(pdf, Qt::LeftButton); // cancelled: nothing written
+        QVERIFY(!QFile::exists(file));
+        QTest::mouseClick(pdf, Qt::LeftButton);
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(pdfPages(written.readAll()), 2);
+        QCOMPARE(f.messages.shown.last().kind, QString("info"));
+        QVERIFY(f.messages.lastText().startsWith("已导出到 "));
+    }
+
+    void noDefaultPrinterIsAnError()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("this machine has a default printer");
+        try {
+            ui::printReport(ui::listingLayout(listing(1), "签单报表"));
+            QFAIL("no error");
+        } catch (const store::Error &e) {
+            QCOMPARE(e.text(), QString("没有默认打印机，不能打印签单报表"));
+        }
     }
 
     void previewGoesThroughTheMessageService()
