@@ -74,7 +74,7 @@ ReportLayout listingLayout(const ListingReport &r, const QString &docName)
         for (int c = 0; c < r.columns.size(); ++c) {
             const ReportColumn &col = r.columns[c];
             p.texts.push_back({QRectF(col.x, y, col.width, r.lineHeight), row.value(c), 9,
-                               col.alignRight});
+                               col.alignRight, false, false, false});
         }
         y += r.lineHeight;
     }
@@ -103,14 +103,21 @@ void drawPage(QPainter &p, const ReportLayout &layout, const ReportPage &page)
         f.setPointSize(t.pointSize);
         f.setBold(t.bold);
         p.setFont(f);
-        // The height is open below: a wrapped text runs on rather than being cut.
-        const QRectF r(t.rect.x() * sx, t.rect.y() * sy, t.rect.width() * sx,
-                       std::max(t.rect.height() * sy, 1000.0));
-        const int flags = Qt::AlignTop | Qt::TextWordWrap
-                          | (t.centered     ? Qt::AlignHCenter
-                             : t.alignRight ? Qt::AlignRight
-                                            : Qt::AlignLeft);
-        p.drawText(r, flags, t.text);
+        const int align = t.centered     ? Qt::AlignHCenter
+                          : t.alignRight ? Qt::AlignRight
+                                         : Qt::AlignLeft;
+        if (t.wrap) {
+            // The height is open below: a wrapped text runs on rather than being cut.
+            const QRectF r(t.rect.x() * sx, t.rect.y() * sy, t.rect.width() * sx,
+                           std::max(t.rect.height() * sy, 1000.0));
+            p.drawText(r, Qt::AlignTop | Qt::TextWordWrap | align, t.text);
+        } else {
+            const QRectF r(t.rect.x() * sx, t.rect.y() * sy, t.rect.width() * sx,
+                           t.rect.height() * sy);
+            const QString shown = p.fontMetrics().elidedText(t.text, Qt::ElideRight,
+                                                             int(r.width()));
+            p.drawText(r, Qt::AlignTop | Qt::TextSingleLine | align, shown);
+        }
     }
 }
 

@@ -14,7 +14,8 @@ class QWidget;
 namespace ui {
 
 // A text placed on a page. Positions are pixels at 96 per inch from the page's top left. A
-// wrapping text breaks within the rectangle's width and may run below it.
+// wrapping text breaks within the rectangle's width and may run below it; one that does not
+// wrap is cut short with "…" at the rectangle's width.
 struct ReportText
 {
     QRectF rect;
@@ -23,6 +24,7 @@ struct ReportText
     bool alignRight = false;
     bool bold = false;
     bool centered = false;
+    bool wrap = true;
 };
 
 struct ReportPage
@@ -61,6 +63,7 @@ struct ReportColumn
     bool alignRight = false;
 };
 
+// Detail texts keep to their line: a long one is cut short rather than run into the next.
 struct ListingReport
 {
     QString title;

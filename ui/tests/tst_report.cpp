@@ -83,6 +83,7 @@ private slots:
         QCOMPARE(p.find("数量")->rect, QRectF(300, 104, 60, 20));
         QVERIFY(p.find("数量")->alignRight);
         QCOMPARE(p.find("2")->rect, QRectF(300, 146, 60, 20));
+        QVERIFY(!p.find("2")->wrap); // a detail keeps to its line
         QCOMPARE(p.find("签单报表")->pointSize, 16);
         QVERIFY(p.find("签单报表")->centered);
     }
