@@ -246,7 +246,8 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
         .run(DBGridEh2, [this] { addLookupProduct(); })
         .run(DBGridEh1,
              [this] {
-                 if (DBGridEh1->currentIndex().column() == ADOQuery1->fieldIndex(QStringLiteral("数量")))
+                 const int quantity = ADOQuery1->fieldIndex(QStringLiteral("数量"));
+                 if (DBGridEh1->currentIndex().column() == quantity)
                      Edit1->setFocus();
              })
         .run(Edit3, [this] { lookUpCardAgain(); });

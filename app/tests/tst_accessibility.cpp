@@ -50,8 +50,9 @@ QWidget *rightOf(const QLabel *label)
             int row;
             QFormLayout::ItemRole role;
             form->getItemPosition(i, &row, &role);
-            return role == QFormLayout::LabelRole ? widgetAt(form->itemAt(row, QFormLayout::FieldRole))
-                                                  : nullptr;
+            if (role != QFormLayout::LabelRole)
+                return nullptr;
+            return widgetAt(form->itemAt(row, QFormLayout::FieldRole));
         }
         if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
             if (box->direction() != QBoxLayout::LeftToRight)
