@@ -40,6 +40,9 @@ DateRangeBar::DateRangeBar(const QString &checkCaption, const QString &fromCapti
         h->addWidget(l);
     };
     caption(fromCaption, m_from);
+    // With no caption of its own, the start picker is named by the check box in front of it.
+    if (fromCaption.isEmpty())
+        m_from->setAccessibleName(checkCaption);
     h->addWidget(m_from);
     caption(toCaption, m_to);
     h->addWidget(m_to);

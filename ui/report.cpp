@@ -2,6 +2,7 @@
 
 #include "messages.h"
 
+#include "store/database.h"
 #include "store/error.h"
 
 #include <QFont>
@@ -33,6 +34,16 @@ const ReportText *ReportPage::find(const QString &text) const
         if (t.text == text)
             return &t;
     return nullptr;
+}
+
+void ListingReport::addRows(store::Query q)
+{
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (const ReportColumn &c : std::as_const(columns))
+            row << (c.field.isEmpty() || !q.hasField(c.field) ? QString() : q.text(c.field));
+        rows << row;
+    }
 }
 
 ReportLayout listingLayout(const ListingReport &r, const QString &docName)

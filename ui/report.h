@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace store { class Query; }
+
 class QPainter;
 class QPagedPaintDevice;
 class QWidget;
@@ -61,6 +63,7 @@ struct ReportColumn
     double x = 0;      // pixels from the page's left edge
     double width = 80;
     bool alignRight = false;
+    QString field;     // the result field shown, for addRows()
 };
 
 // Detail texts keep to their line: a long one is cut short rather than run into the next.
@@ -73,6 +76,10 @@ struct ListingReport
     QSizeF pageMm{kA4WidthMm, kA4HeightMm};
     double margin = 48;           // top and bottom, pixels
     double lineHeight = 20;
+
+    // One row per record of `q`, each column showing its field as grids show it; a column
+    // without a field, or with one the result lacks, stays empty.
+    void addRows(store::Query q);
 };
 
 ReportLayout listingLayout(const ListingReport &report, const QString &docName);

@@ -25,6 +25,7 @@ private slots:
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels[0]->text(), QString("到"));
         QCOMPARE(labels[0]->buddy(), bar.toEdit());
+        QCOMPARE(bar.fromEdit()->accessibleName(), QString("时间从"));
 
         ui::DateRangeBar always(QString(), "从", "至");
         QVERIFY(!always.checkBox());

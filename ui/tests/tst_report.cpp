@@ -88,6 +88,23 @@ private slots:
         QVERIFY(p.find("签单报表")->centered);
     }
 
+    void rowsFromAQuery()
+    {
+        ShopFixture f;
+        for (const char *qty : {"2.5", "10"})
+            f.db().exec("insert into 销售明细表 (品名, 数量, 签单人, 日期时间) values ('可乐', :q, '李四', :t)",
+                        {{"q", store::Money::parse(qty)},
+                         {"t", QDateTime(QDate(2026, 12, 12), QTime(9, 30))}});
+        ui::ListingReport r;
+        r.columns = {{"产品名称", 48, 100, false, "品名"}, {"数量", 150, 60, true, "数量"},
+                     {"配送工", 220, 80}, {"签单人姓名", 300, 80, false, "签单人"},
+                     {"客户姓名", 380, 80, false, "no such field"}};
+        r.addRows(f.db().query("select * from 销售明细表"));
+        QCOMPARE(r.rows.size(), 2);
+        QCOMPARE(r.rows[0], QStringList({"可乐", "2.5", "", "李四", ""}));
+        QCOMPARE(r.rows[1][1], QString("10"));
+    }
+
     void pdfHasEveryPage()
     {
         ShopFixture f;
