@@ -47,11 +47,16 @@ private slots:
         QCOMPARE(box.currentText(), QString("新华食品"));
         QCOMPARE(box.valueOf("手机"), QString("13900000002"));
 
+        box.setCurrentIndex(-1);
         box.show();
         box.showPopup();
         QVERIFY(box.table()->horizontalHeader()->isVisible());
         QVERIFY(!box.table()->isColumnHidden(2));
-        box.hidePopup();
+        // Choosing a row by any of its cells yields the supplier's name.
+        box.table()->setCurrentIndex(box.rows()->index(0, 2));
+        QTest::keyClick(box.table(), Qt::Key_Return);
+        QCOMPARE(box.currentText(), QString("华联批发"));
+        QVERIFY(!box.table()->isVisible());
     }
 
     void typedTextIsKeptAndSurvivesReload()
