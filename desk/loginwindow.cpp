@@ -5,6 +5,7 @@
 #include "store/datamodule.h"
 #include "store/runtime.h"
 #include "store/settings.h"
+#include "ui/enterkeys.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
 
@@ -19,14 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-bool isEnter(const QEvent *e)
-{
-    if (e->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent *>(e)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // An empty box must reach the database as an empty text, not as NULL.
 QString notNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 } // namespace
@@ -56,9 +49,13 @@ TFlogin::TFlogin(QWidget *parent) : QDialog(parent)
     Button2->setObjectName(QStringLiteral("Button2"));
 
     auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("用户名")), 0, 0);
+    auto *nameCaption = new QLabel(QStringLiteral("用户名"));
+    nameCaption->setBuddy(ComboBox1);
+    fields->addWidget(nameCaption, 0, 0);
     fields->addWidget(ComboBox1, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("密码")), 1, 0);
+    auto *passwordCaption = new QLabel(QStringLiteral("密码"));
+    passwordCaption->setBuddy(Edit1);
+    fields->addWidget(passwordCaption, 1, 0);
     fields->addWidget(Edit1, 1, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -76,10 +73,9 @@ TFlogin::TFlogin(QWidget *parent) : QDialog(parent)
     Edit1->setFocus();
 
     // The dialog sees Enter before its fields; it is no default-button dialog.
-    Edit1->installEventFilter(this);
-    ComboBox1->installEventFilter(this);
-    if (ComboBox1->lineEdit())
-        ComboBox1->lineEdit()->installEventFilter(this);
+    (new ui::EnterKeys(this))
+        ->focus(ComboBox1, Edit1)
+        .run(Edit1, [this] { Button1Click(); });
     connect(ComboBox1, &QComboBox::activated, this, [this] { Edit1->setFocus(); });
     connect(Button1, &QPushButton::clicked, this, &TFlogin::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFlogin::Button2Click);
@@ -171,19 +167,4 @@ void TFlogin::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-bool TFlogin::eventFilter(QObject *watched, QEvent *e)
-{
-    if (isEnter(e)) {
-        if (watched == Edit1) {
-            Button1Click();
-            return true;
-        }
-        if (watched == ComboBox1 || watched == ComboBox1->lineEdit()) {
-            Edit1->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
 }

@@ -9,6 +9,7 @@
 #include "store/datamodule.h"
 #include "store/runtime.h"
 #include "store/settings.h"
+#include "ui/enterkeys.h"
 #include "ui/grid.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
@@ -169,6 +170,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
     auto *codeCaption = new QLabel(QStringLiteral("商品编码"), this);
     codeCaption->setFont(entryFont);
+    codeCaption->setBuddy(Edit1);
     auto *totalCaption = new QLabel(QStringLiteral("共:￥"), this);
     QFont totalFont = entryFont;
     totalFont.setPointSize(26);
@@ -207,7 +209,9 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
         {"会员级别：", Edit6}, {"账户余额：", Edit7}};
     int i = 0;
     for (const auto &[caption, box] : memberBoxes) {
-        member->addWidget(new QLabel(QString::fromUtf8(caption), GroupBox1), i / 3, (i % 3) * 2);
+        auto *label = new QLabel(QString::fromUtf8(caption), GroupBox1);
+        label->setBuddy(box);
+        member->addWidget(label, i / 3, (i % 3) * 2);
         member->addWidget(box, i / 3, (i % 3) * 2 + 1);
         ++i;
     }
@@ -236,6 +240,17 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     // The window sees every key before its controls do.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    // Asked by FormKeyDown, after a pending search has run.
+    m_enterKeys = new ui::EnterKeys(this, ui::EnterKeys::Watch::No);
+    m_enterKeys->runIf(Edit1, [this] { return codeBoxEnter(); })
+        .run(DBGridEh2, [this] { addLookupProduct(); })
+        .run(DBGridEh1,
+             [this] {
+                 const int quantity = ADOQuery1->fieldIndex(QStringLiteral("数量"));
+                 if (DBGridEh1->currentIndex().column() == quantity)
+                     Edit1->setFocus();
+             })
+        .run(Edit3, [this] { lookUpCardAgain(); });
 }
 
 TFxiaoshou_fukuan::~TFxiaoshou_fukuan()
@@ -564,22 +579,7 @@ bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
         return target == DBGridEh1 || passOn(target, e);
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (inCode)
-            return codeBoxEnter();
-        if (target == DBGridEh2) {
-            addLookupProduct();
-            return true;
-        }
-        if (target == DBGridEh1) {
-            if (DBGridEh1->currentIndex().column() == ADOQuery1->fieldIndex(QStringLiteral("数量")))
-                Edit1->setFocus();
-            return true;
-        }
-        if (target == Edit3) {
-            lookUpCardAgain();
-            return true;
-        }
-        return false;
+        return m_enterKeys->press(target);
     case Qt::Key_Backspace:
         if (inCode && Edit1->text().isEmpty())
             DBGridEh2->hide();

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-namespace ui { class Grid; }
+namespace ui { class EnterKeys; class Grid; }
 
 // "销售付款": one cashier's basket. Several can be open at once, each with its own
 // BasketKey; the main window creates them, names them "a" + key and lists them in
@@ -88,5 +88,6 @@ private:
     sales::Basket m_basket;
     bool m_searchPending = false;
     bool m_passingOn = false; // a key the window has acted on is on its way to its control
+    ui::EnterKeys *m_enterKeys = nullptr;
     std::optional<quint64> m_lastChangeTick;
 };

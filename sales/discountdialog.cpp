@@ -2,6 +2,7 @@
 
 #include "basket.h"
 
+#include "ui/enterkeys.h"
 #include "ui/messages.h"
 
 #include <QGridLayout>
@@ -19,7 +20,9 @@ namespace {
 void addRow(QGridLayout *g, int row, const QString &caption, QLineEdit *box, const QString &unit,
             QWidget *parent)
 {
-    g->addWidget(new QLabel(caption, parent), row, 0);
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(box);
+    g->addWidget(label, row, 0);
     g->addWidget(box, row, 1);
     g->addWidget(new QLabel(unit, parent), row, 2);
 }
@@ -52,9 +55,10 @@ TFdazhe::TFdazhe(QWidget *parent) : QDialog(parent)
     v->addWidget(due);
     v->addLayout(buttons);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, &TFdazhe::Edit1Enter);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TFdazhe::Edit2Enter);
-    connect(Edit3, &QLineEdit::returnPressed, this, &TFdazhe::Button1Click);
+    (new ui::EnterKeys(this))
+        ->run(Edit1, [this] { Edit1Enter(); })
+        .run(Edit2, [this] { Edit2Enter(); })
+        .run(Edit3, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, &TFdazhe::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFdazhe::Button2Click);
 }

@@ -1,5 +1,6 @@
 #include "paymentdialog.h"
 
+#include "ui/enterkeys.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
 
@@ -90,9 +91,7 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget *parent) : QDialog(parent)
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     // Enter confirms from every control of the dialog.
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(this);
-    installEventFilter(this);
+    (new ui::EnterKeys(this))->otherwise([this] { Button1Click(); });
 }
 
 TFshoukuan_tishi *TFshoukuan_tishi::shared()
@@ -177,15 +176,3 @@ void TFshoukuan_tishi::Button1Click()
 }
 
 void TFshoukuan_tishi::Button2Click() { reject(); }
-
-bool TFshoukuan_tishi::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Button1Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
-}

@@ -1,16 +1,8 @@
 #include "receipt.h"
 
-#include "store/error.h"
-#include "store/recordset.h"
 #include "store/runtime.h"
 
-#include <QFont>
 #include <QLocale>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace sales {
 
@@ -29,22 +21,6 @@ std::function<void(const ReceiptLayout &)> &printerOverride()
     static std::function<void(const ReceiptLayout &)> f;
     return f;
 }
-
-QFont receiptFont(int pointSize)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans CJK SC")});
-    f.setPointSize(pointSize);
-    return f;
-}
-
-QPageLayout pageOf(const ReceiptLayout &layout)
-{
-    const double heightMm = layout.heightPx * 25.4 / ReceiptLayout::Dpi;
-    return QPageLayout(QPageSize(QSizeF(ReceiptLayout::WidthMm, heightMm), QPageSize::Millimeter,
-                                 QString(), QPageSize::ExactMatch),
-                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
 } // namespace
 
 const ReceiptText *ReceiptLayout::find(const QString &text) const
@@ -53,6 +29,15 @@ const ReceiptText *ReceiptLayout::find(const QString &text) const
         if (t.text == text)
             return &t;
     return nullptr;
+}
+
+ui::ReportLayout ReceiptLayout::report() const
+{
+    ui::ReportLayout r;
+    r.pageMm = QSizeF(WidthMm, ui::ReportLayout::pxToMm(heightPx));
+    r.docName = QStringLiteral("小票");
+    r.pages = {ui::ReportPage{texts, {}}};
+    return r;
 }
 
 ReceiptLayout receiptLayout(const ReceiptData &d)
@@ -107,59 +92,35 @@ ReceiptLayout receiptLayout(const ReceiptData &d)
     return l;
 }
 
-ReceiptData receiptData(store::RecordSet &rows, const QString &saleNo, const QString &tendered,
-                        const QString &change)
+ReceiptData receiptData(const SettledSale &sale, const QString &tendered, const QString &change)
 {
     ReceiptData d;
-    rows.fetchAll();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        d.lines.push_back({rows.valueAt(r, "品名").toString(),
-                           store::toMoney(rows.valueAt(r, "销售价"), "销售价"),
-                           store::toMoney(rows.valueAt(r, "数量"), "数量"),
-                           store::toMoney(rows.valueAt(r, "金额合计"), "金额合计")});
-    d.saleNo = saleNo;
+    for (const SaleLine &line : sale.lines)
+        d.lines.push_back({line.name, line.price, line.quantity, line.amount});
+    d.saleNo = sale.saleNo;
     d.tendered = tendered;
     d.change = change;
     d.operatorName = caozuoyuan;
     d.title = xiaopiao_biaoti;
     d.footer1 = xiaopiao_jiaozhu1;
     d.footer2 = xiaopiao_jiaozhu2;
-    d.time = store::clock().now();
+    d.time = sale.time;
     return d;
 }
-
 void drawReceipt(QPainter &p, const ReceiptLayout &layout)
 {
-    // Layout pixels to device pixels; fonts keep their point size on any resolution.
-    const double s = double(p.device()->logicalDpiX()) / ReceiptLayout::Dpi;
-    const double sy = double(p.device()->logicalDpiY()) / ReceiptLayout::Dpi;
-    for (const ReceiptText &t : layout.texts) {
-        p.setFont(receiptFont(t.pointSize));
-        const QRectF r(t.rect.x() * s, t.rect.y() * sy, t.rect.width() * s,
-                       std::max(t.rect.height() * sy, 1000.0));
-        const int flags = Qt::AlignTop | Qt::TextWordWrap
-                          | (t.alignRight ? Qt::AlignRight : Qt::AlignLeft);
-        p.drawText(r, flags, t.text);
-    }
+    const ui::ReportLayout r = layout.report();
+    ui::drawPage(p, r, r.pages.first());
 }
 
 void paintReceipt(QPagedPaintDevice &device, const ReceiptLayout &layout)
 {
-    if (!device.setPageLayout(pageOf(layout)))
-        throw store::Error(QStringLiteral("小票打印机不能设置纸张大小"));
-    QPainter p;
-    if (!p.begin(&device))
-        throw store::Error(QStringLiteral("小票打印机无法开始打印"));
-    drawReceipt(p, layout);
-    if (!p.end())
-        throw store::Error(QStringLiteral("小票打印失败"));
+    ui::paintReport(device, layout.report());
 }
 
 void printReceiptToPdf(const ReceiptLayout &layout, const QString &file)
 {
-    QPdfWriter pdf(file);
-    pdf.setResolution(300);
-    paintReceipt(pdf, layout);
+    ui::printReportToPdf(layout.report(), file);
 }
 
 void printReceipt(const ReceiptLayout &layout)
@@ -168,14 +129,7 @@ void printReceipt(const ReceiptLayout &layout)
         printerOverride()(layout);
         return;
     }
-    if (QPrinterInfo::defaultPrinter().isNull())
-        throw store::Error(QStringLiteral("没有默认打印机，不能打印小票"));
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setDocName(QStringLiteral("小票"));
-    paintReceipt(printer, layout);
-    if (printer.printerState() == QPrinter::Error)
-        throw store::Error(QStringLiteral("小票打印失败"));
+    ui::printReport(layout.report());
 }
 
 void setReceiptPrinter(std::function<void(const ReceiptLayout &)> printer)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "sales/saleops.h"
 #include "store/money.h"
+#include "ui/report.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,8 +12,6 @@
 
 class QPainter;
 class QPagedPaintDevice;
-
-namespace store { class RecordSet; }
 
 namespace sales {
 
@@ -39,13 +39,7 @@ struct ReceiptData
 
 // A text placed on the page. Positions are pixels at 96 per inch from the page's top left;
 // the text wraps within the rectangle's width and may run below it.
-struct ReceiptText
-{
-    QRectF rect;
-    QString text;
-    int pointSize = 9;
-    bool alignRight = false;
-};
+using ReceiptText = ui::ReportText;
 
 struct ReceiptLayout
 {
@@ -56,6 +50,8 @@ struct ReceiptLayout
     QList<ReceiptText> texts;
 
     const ReceiptText *find(const QString &text) const; // first text equal to `text`
+    // One page of continuous paper as long as the receipt.
+    ui::ReportLayout report() const;
 };
 
 // The page length: every row has its line, the bands the rest.
@@ -63,9 +59,9 @@ constexpr int receiptHeightPx(int rows) { return 17 * rows + 203; }
 
 ReceiptLayout receiptLayout(const ReceiptData &data);
 
-// The rows of a basket in its order, and the run-wide receipt texts, operator and time.
-ReceiptData receiptData(store::RecordSet &basketRows, const QString &saleNo,
-                        const QString &tendered, const QString &change);
+// The lines, number and time of a settled sale as the settlement read them, and the run-wide
+// receipt texts and operator.
+ReceiptData receiptData(const SettledSale &sale, const QString &tendered, const QString &change);
 
 // Draws the layout on a device whose page is already sized to it.
 void drawReceipt(QPainter &painter, const ReceiptLayout &layout);

@@ -4,6 +4,7 @@
 
 #include "store/datamodule.h"
 #include "ui/grid.h"
+#include "ui/enterkeys.h"
 #include "ui/messages.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,9 @@ TFtuihuo::TFtuihuo(QWidget *parent) : QWidget(parent, Qt::Window)
     Edit1->setMinimumWidth(180);
     Button1 = new QPushButton(QStringLiteral("查询"), this);
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("请输入销售单号"), this));
+    auto *caption = new QLabel(QStringLiteral("请输入销售单号"), this);
+    caption->setBuddy(Edit1);
+    top->addWidget(caption);
     top->addWidget(Edit1);
     top->addWidget(Button1);
     top->addStretch();
@@ -46,7 +49,7 @@ TFtuihuo::TFtuihuo(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(bottom);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
+    (new ui::EnterKeys(this))->run(Edit1, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });

@@ -59,7 +59,9 @@ TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget *parent) : QWidget(parent, Qt::Wind
     auto *top = new QHBoxLayout;
     top->addWidget(CheckBox1);
     top->addWidget(DateTimePicker1);
-    top->addWidget(new QLabel(QStringLiteral("到"), this));
+    auto *toCaption = new QLabel(QStringLiteral("到"), this);
+    toCaption->setBuddy(DateTimePicker2);
+    top->addWidget(toCaption);
     top->addWidget(DateTimePicker2);
     top->addWidget(Button1);
     top->addStretch();

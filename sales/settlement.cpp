@@ -64,10 +64,9 @@ void settle(TFxiaoshou_fukuan &w)
                           w.SaleNo = done.saleNo;
                           if (!print)
                               return;
-                          sales::ReceiptData data = sales::receiptData(
-                              rows, done.saleNo, pay->Edit13->text(), pay->Edit14->text());
-                          data.time = done.time;
-                          sales::printReceipt(sales::receiptLayout(data));
+                          // The lines as this transaction read them, not the window's grid.
+                          sales::printReceipt(sales::receiptLayout(sales::receiptData(
+                              done, pay->Edit13->text(), pay->Edit14->text())));
                       });
     } catch (const sales::Refusal &r) {
         ui::info(&w, r.text());

@@ -4,6 +4,7 @@
 
 #include "store/datamodule.h"
 #include "store/recordset.h"
+#include "ui/enterkeys.h"
 #include "ui/messages.h"
 
 #include <QFormLayout>
@@ -26,7 +27,6 @@ TFchanpin_add::TFchanpin_add(QWidget *parent) : QDialog(parent)
         if (maxLength > 0)
             e->setMaxLength(maxLength);
         e->setMinimumWidth(180);
-        e->installEventFilter(this);
         m_bindings.push_back({e, field, {}});
         return e;
     };
@@ -83,10 +83,12 @@ TFchanpin_add::TFchanpin_add(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Enter walks the inputs in this order; it never saves.
-    m_enterNext = {{Edit1, Edit2},   {Edit2, Edit3},   {Edit3, Edit12},  {Edit12, Edit13},
-                   {Edit13, Button1}, {Edit4, Edit7},   {Edit5, Edit7},   {Edit6, Edit5},
-                   {Edit7, Edit8},   {Edit8, Edit9},   {Edit9, Edit10},  {Edit10, Edit11},
-                   {Edit11, Edit12}};
+    auto *enter = new ui::EnterKeys(this);
+    for (auto [from, to] : {std::pair<QWidget *, QWidget *>{Edit1, Edit2}, {Edit2, Edit3},
+                            {Edit3, Edit12}, {Edit12, Edit13}, {Edit13, Button1}, {Edit4, Edit7},
+                            {Edit5, Edit7}, {Edit6, Edit5}, {Edit7, Edit8}, {Edit8, Edit9},
+                            {Edit9, Edit10}, {Edit10, Edit11}, {Edit11, Edit12}})
+        enter->focus(from, to);
 
     connect(Button1, &QPushButton::clicked, this, &TFchanpin_add::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFchanpin_add::Button2Click);
@@ -123,20 +125,6 @@ void TFchanpin_add::showEvent(QShowEvent *e)
 }
 
 void TFchanpin_add::FormShow() { Edit1->setFocus(); }
-
-bool TFchanpin_add::eventFilter(QObject *watched, QEvent *e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (QWidget *next = m_enterNext.value(watched)) {
-                next->setFocus();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, e);
-}
 
 bool TFchanpin_add::save()
 {

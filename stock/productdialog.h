@@ -52,7 +52,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     struct Binding
@@ -67,5 +66,4 @@ private:
 
     QPointer<store::RecordSet> m_rs;
     QList<Binding> m_bindings;
-    QHash<QObject *, QWidget *> m_enterNext;
 };

@@ -37,6 +37,12 @@ QString ScriptedMessages::saveFile(QWidget *, const QString &title, const QStrin
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
+void ScriptedMessages::preview(QWidget *, const ui::ReportLayout &layout)
+{
+    shown.push_back({QStringLiteral("preview"), layout.docName, QString()});
+    previews.push_back(layout);
+}
+
 QStringList ScriptedMessages::texts() const
 {
     QStringList out;

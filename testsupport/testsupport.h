@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/runtime.h"
 #include "ui/messages.h"
+#include "ui/report.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,19 +19,22 @@ class ScriptedMessages : public ui::MessageService
 public:
     struct Shown
     {
-        QString kind; // "info", "ask", "error", "open", "save"
+        QString kind; // "info", "ask", "error", "open", "save", "preview"
         QString text;
         QString caption;
     };
     QList<Shown> shown;
     QList<bool> answers;   // next answers to ask(); OK when the list is empty
     QStringList fileNames; // next file dialog results; cancelled when empty
+    QList<ui::ReportLayout> previews; // every layout shown in a preview, in order
 
     void inform(QWidget *, const QString &text, const QString &caption, Icon) override;
     bool ask(QWidget *, const QString &text, const QString &caption) override;
     void error(QWidget *, const QString &text) override;
     QString openFile(QWidget *, const QString &title, const QString &, const QString &) override;
     QString saveFile(QWidget *, const QString &title, const QString &, const QString &) override;
+    // Recorded with the layout's name as text; the preview closes without printing.
+    void preview(QWidget *, const ui::ReportLayout &layout) override;
 
     QStringList texts() const;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }

@@ -1,6 +1,8 @@
 #include "messages.h"
 
 #include "errortexts.h"
+#include "reportpreview.h"
+
 #include "store/error.h"
 
 #include <QAbstractButton>
@@ -52,6 +54,11 @@ public:
                      const QString &filter) override
     {
         return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    }
+    void preview(QWidget *parent, const ReportLayout &layout) override
+    {
+        ReportPreview dialog(layout, parent);
+        dialog.exec();
     }
 };
 

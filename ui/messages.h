@@ -8,8 +8,10 @@ class QWidget;
 
 namespace ui {
 
-// Every message box and file dialog of the program goes through this service, so tests can
-// script the answers.
+struct ReportLayout;
+
+// Every message box, file dialog and print preview of the program goes through this service,
+// so tests can script the answers.
 class MessageService
 {
 public:
@@ -26,6 +28,8 @@ public:
                              const QString &filter) = 0;
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &dir,
                              const QString &filter) = 0;
+    // A print preview of the layout, with printing on the default printer and PDF export.
+    virtual void preview(QWidget *parent, const ReportLayout &layout) = 0;
 };
 
 MessageService &messages();

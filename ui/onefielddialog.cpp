@@ -1,4 +1,5 @@
 #include "onefielddialog.h"
+#include "enterkeys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,9 @@ OneFieldDialog::OneFieldDialog(const QString &title, const QString &label, QWidg
     Button2->setAutoDefault(false);
 
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(label, this));
+    auto *caption = new QLabel(label, this);
+    caption->setBuddy(Edit1);
+    row->addWidget(caption);
     row->addWidget(Edit1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -30,7 +33,7 @@ OneFieldDialog::OneFieldDialog(const QString &title, const QString &label, QWidg
     v->addLayout(row);
     v->addLayout(buttons);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
+    (new EnterKeys(this))->run(Edit1, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &OneFieldDialog::Button2Click);
 }

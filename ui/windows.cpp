@@ -25,6 +25,13 @@ void registerFactory(const QString &className, Factory factory)
 
 bool hasFactory(const QString &className) { return factories().contains(className); }
 
+QStringList registeredClasses()
+{
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 QWidget *create(const QString &className)
 {
     const auto it = factories().constFind(className);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -13,6 +14,8 @@ using Factory = std::function<QWidget *()>;
 
 void registerFactory(const QString &className, Factory factory);
 bool hasFactory(const QString &className);
+// Every class name with a factory, sorted.
+QStringList registeredClasses();
 // A new instance, or null when no subsystem provides the class.
 QWidget *create(const QString &className);
 

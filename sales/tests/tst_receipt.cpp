@@ -1,6 +1,7 @@
 #include "sales/basket.h"
 #include "sales/drawer.h"
 #include "sales/receipt.h"
+#include "sales/saleops.h"
 
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
@@ -84,12 +85,12 @@ private slots:
         QCOMPARE(l.find("矿泉水")->pointSize, 9);
     }
 
-    void basketPrintsToPdf()
+    void settledSalePrintsToPdf()
     {
         ShopFixture f;
         caozuoyuan = "收银员";
         xiaopiao_biaoti = "好又多超市";
-        f.clock.time = QDateTime(QDate(2026, 12, 12), QTime(18, 30));
+        const QDateTime saleTime(QDate(2026, 12, 12), QTime(18, 30));
         f.db().exec("insert into 产品列表 (品名, 条形码, 销售价) values ('可乐', '690', :p)",
                     {{"p", Money::parse("2.5")}});
         sales::Basket b(f.db(), "5");
@@ -97,11 +98,20 @@ private slots:
         const auto p = sales::Product::fromQuery(f.db().query("select * from 产品列表"));
         b.add(p);
         b.add(p);
-        const sales::ReceiptData d = sales::receiptData(b.rows(), "202612120007", "0", "0");
+        sales::Sale sale;
+        sale.basketKey = "5";
+        sale.total = Money::parse("5");
+        // The receipt comes from what the settlement read, before the basket rows are gone.
+        sales::ReceiptData d;
+        sales::settle(f.db(), sale, saleTime, [&](const sales::SettledSale &done) {
+            d = sales::receiptData(done, "0", "0");
+        });
+        QCOMPARE(d.saleNo, QString("202612120001"));
         QCOMPARE(d.lines.size(), 1);
         QCOMPARE(d.lines[0].amount.toString(), QString("5"));
+        QCOMPARE(d.lines[0].quantity.toString(), QString("2"));
         QCOMPARE(d.operatorName, QString("收银员"));
-        QCOMPARE(d.time, f.clock.time);
+        QCOMPARE(d.time, saleTime);
         const sales::ReceiptLayout l = sales::receiptLayout(d);
         QCOMPARE(l.heightPx, 220);
         QVERIFY(l.find("好又多超市"));

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "grid.h"
+
+#include "store/database.h"
+#include "store/money.h"
+
+#include <QSet>
+#include <QWidget>
+
+namespace store { class RecordSet; }
+
+namespace ui {
+
+// A document line's amount: price × quantity, rounded once. Throws store::Error when it
+// cannot be represented.
+store::Money lineAmount(store::Money price, store::Money quantity);
+
+// The lines of a stock document over its scratch table ("select * from 入库临时表"): a grid
+// whose price and quantity cells are edited in place, the amount kept at price × quantity
+// whenever either changes, each edited line posted when its cell editor closes, and a footer
+// with the sum from the database.
+class DocLinesGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DocLinesGrid(QWidget *parent = nullptr);
+
+    Grid *grid() const { return m_grid; }
+    FooterBar *footer() const { return m_footer; }
+
+    // The columns to show; the price and quantity fields are the editable ones.
+    void setRecordSet(store::RecordSet *rs, const QList<GridColumn> &columns);
+    void setFields(const QString &price, const QString &quantity, const QString &amount);
+    // The footer's statement, e.g. "select sum(金额) as cc from 入库临时表", and its caption.
+    void setSum(store::Database &db, const QString &sql, const QString &caption);
+
+    // Computes the current row's amount, posts it and updates the footer. On a failure (a
+    // text that is no number, an amount out of range) the error is shown and the row goes
+    // back to what it was. True when the row was posted.
+    bool postLine();
+    void refreshFooter();
+    store::Money total() const { return m_total; }
+
+signals:
+    void linePosted();
+
+private:
+    void onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void setAmount();
+
+    Grid *m_grid;
+    FooterBar *m_footer;
+    store::RecordSet *m_rs = nullptr;
+    QString m_price = QStringLiteral("进价");
+    QString m_quantity = QStringLiteral("数量");
+    QString m_amount = QStringLiteral("金额");
+    store::Database *m_db = nullptr;
+    QString m_sumSql;
+    QString m_sumCaption;
+    store::Money m_total;
+    bool m_settingAmount = false;
+};
+
+} // namespace ui

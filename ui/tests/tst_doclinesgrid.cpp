@@ -1,0 +1,153 @@
+#include "store/recordset.h"
+#include "testsupport/testmain.h"
+#include "testsupport/testsupport.h"
+#include "ui/doclinesgrid.h"
+
+#include <QLineEdit>
+
+using store::Money;
+using testsupport::ShopFixture;
+
+namespace {
+void addLine(store::Database &db, const QString &name, const char *price, const char *qty)
+{
+    const Money p = Money::parse(price), q = Money::parse(qty);
+    db.exec("insert into 入库临时表 (品名, 条形码, 进价, 数量, 金额) values (:n, :n, :p, :q, :a)",
+            {{"n", name}, {"p", p}, {"q", q}, {"a", p * q}});
+}
+
+Money stored(store::Database &db, const QString &name, const QString &field)
+{
+    return db.query("select * from 入库临时表 where 品名=:n", {{"n", name}}).money(field);
+}
+
+// Types into a cell's editor the way a user does, Enter ending the edit.
+void typeInto(ui::DocLinesGrid &g, int row, const QString &field, const QString &text)
+{
+    store::RecordSet *rs = g.grid()->recordSet();
+    const QModelIndex idx = rs->index(row, rs->fieldIndex(field));
+    g.grid()->setCurrentIndex(idx);
+    g.grid()->edit(idx);
+    auto *editor = g.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    testsupport::typeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits and closes its editor from the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Lines
+{
+    store::RecordSet rs;
+    ui::DocLinesGrid grid;
+    int posted = 0;
+    explicit Lines(store::Database &db) : rs(db)
+    {
+        rs.open("select * from 入库临时表");
+        grid.setRecordSet(&rs, {{"品名", "品名", 100}, {"进价", "进价", 60}, {"数量", "数量", 60},
+                                {"金额", "金额", 80}});
+        grid.setSum(db, "select sum(金额) as cc from 入库临时表", "合计：");
+        QObject::connect(&grid, &ui::DocLinesGrid::linePosted, [this] { ++posted; });
+        grid.show();
+    }
+};
+} // namespace
+
+class TestDocLinesGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lineAmount_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("plain") << "2.5" << "4" << "10";
+        QTest::newRow("rounded once, half to even: down") << "0.0001" << "0.5" << "0";
+        QTest::newRow("rounded once, half to even: up") << "0.0003" << "0.5" << "0.0002";
+        QTest::newRow("four decimals each") << "1.2345" << "1.2345" << "1.524";
+        QTest::newRow("a return line") << "-1.5" << "3" << "-4.5";
+        QTest::newRow("no quantity") << "7" << "0" << "0";
+    }
+    void lineAmount()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, amount);
+        QCOMPARE(ui::lineAmount(Money::parse(price), Money::parse(quantity)).toString(), amount);
+    }
+
+    void editedCellsRecomputeAndPost()
+    {
+        ShopFixture f;
+        addLine(f.db(), "可乐", "2.5", "2");
+        addLine(f.db(), "雪碧", "3", "1");
+        Lines l(f.db());
+        QCOMPARE(l.grid.footer()->text(), QString("合计：8"));
+
+        typeInto(l.grid, 0, "数量", "3");
+        QCOMPARE(stored(f.db(), "可乐", "金额"), Money::parse("7.5"));
+        QCOMPARE(l.posted, 1);
+        QCOMPARE(l.grid.footer()->text(), QString("合计：10.5"));
+
+        typeInto(l.grid, 1, "进价", "1.11115");
+        QCOMPARE(stored(f.db(), "雪碧", "进价"), Money::parse("1.1112"));
+        QCOMPARE(stored(f.db(), "雪碧", "金额"), Money::parse("1.1112"));
+        QCOMPARE(l.grid.total(), Money::parse("8.6112"));
+
+        // A change made by the window recomputes at once; posting is the window's step.
+        l.rs.setCurrentRow(0);
+        l.rs.setField("进价", Money::parse("2"));
+        QCOMPARE(l.rs.text("金额"), QString("6"));
+        QCOMPARE(stored(f.db(), "可乐", "金额"), Money::parse("7.5"));
+        QVERIFY(l.grid.postLine());
+        QCOMPARE(stored(f.db(), "可乐", "金额"), Money::parse("6"));
+        QCOMPARE(l.posted, 3);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void amountHasNoEditor()
+    {
+        ShopFixture f;
+        addLine(f.db(), "可乐", "2.5", "2");
+        Lines l(f.db());
+        const QModelIndex amount = l.rs.index(0, l.rs.fieldIndex("金额"));
+        l.grid.grid()->setCurrentIndex(amount);
+        l.grid.grid()->edit(amount);
+        QVERIFY(!l.grid.grid()->viewport()->findChild<QLineEdit *>());
+    }
+
+    // A refused edit leaves the line as it was, in the database and on screen.
+    void refusedEditsKeepTheLine_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << "数量" << "abc" << "不是有效的数字";
+        QTest::newRow("amount out of range") << "数量" << "922337203685477" << "金额超出允许范围";
+    }
+    void refusedEditsKeepTheLine()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ShopFixture f;
+        addLine(f.db(), "可乐", "2.5", "2");
+        Lines l(f.db());
+        typeInto(l.grid, 0, field, typed);
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].kind, QString("error"));
+        QVERIFY2(f.messages.lastText().contains(message), qPrintable(f.messages.lastText()));
+        QVERIFY(!l.rs.isEditing());
+        QCOMPARE(l.rs.text("数量"), QString("2"));
+        QCOMPARE(stored(f.db(), "可乐", "数量"), Money::parse("2"));
+        QCOMPARE(stored(f.db(), "可乐", "金额"), Money::parse("5"));
+        QCOMPARE(l.posted, 0);
+        QCOMPARE(l.grid.footer()->text(), QString("合计：5"));
+    }
+};
+
+SHOP_TEST(TestDocLinesGrid)
+#include "tst_doclinesgrid.moc"
