@@ -310,13 +310,31 @@ void TFxiaoshou_fukuan::Edit1Change(const QString &text)
     if (text.isEmpty()) {
         m_searchPending = false;
         Timer1->stop();
+        m_lastChangeTick.reset();
+        m_lastText.clear();
+        m_runStartText.clear();
+        m_runLength = 0;
         DBGridEh2->hide();
         return;
     }
-    // The search waits for a pause, so a scanned code is looked up once, whole.
+    // The search waits for the end of a scan or a typist's pause, so it sees the whole code:
+    // a code searched while still being typed may already be unique and then match again.
+    const quint64 now = tick();
+    const bool close = m_lastChangeTick && now - *m_lastChangeTick < kScanGapMs;
+    if (text.size() <= m_lastText.size()) {
+        // A deletion is an edit, never part of a scan.
+        m_runStartText = text;
+        m_runLength = 0;
+    } else if (!close) {
+        m_runStartText = m_lastText;
+        m_runLength = 1;
+    } else {
+        ++m_runLength;
+    }
+    m_lastText = text;
+    m_lastChangeTick = now;
     m_searchPending = true;
-    m_lastChangeTick = tick();
-    Timer1->start(int(kScanGapMs));
+    Timer1->start(int(quietNeeded()));
 }
 
 void TFxiaoshou_fukuan::Timer1Timer()
@@ -324,50 +342,91 @@ void TFxiaoshou_fukuan::Timer1Timer()
     if (!m_searchPending)
         return;
     const quint64 quiet = tick() - *m_lastChangeTick;
-    if (quiet < kScanGapMs) {
-        Timer1->start(int(kScanGapMs - quiet));
+    if (quiet < quietNeeded()) {
+        Timer1->start(int(quietNeeded() - quiet));
         return;
     }
     runPendingSearch();
 }
 
-void TFxiaoshou_fukuan::runPendingSearch()
+// A scan that arrives while text is left in the box is searched alone and replaces that text.
+void TFxiaoshou_fukuan::keepScanAlone()
+{
+    const QString text = Edit1->text();
+    const QString &before = m_runStartText;
+    if (before.isEmpty())
+        return;
+    // The scan's characters: what the text gained over the text before the scan.
+    qsizetype head = 0;
+    while (head < before.size() && head < text.size() && before[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < text.size() - head
+           && before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    const QString scanned = text.mid(head, text.size() - head - tail);
+    if (scanned.isEmpty() || scanned == text)
+        return;
+    {
+        const QSignalBlocker block(Edit1);
+        Edit1->setText(scanned);
+    }
+    m_lastText = scanned;
+    m_runStartText.clear();
+}
+
+void TFxiaoshou_fukuan::runPendingSearch(bool onEnter)
 {
     m_searchPending = false;
     Timer1->stop();
-    ui::guarded(this, [&] { searchCodeBox(); });
+    const bool scan = scanning();
+    if (scan) {
+        keepScanAlone();
+        m_scanEndTick = m_lastChangeTick;
+    }
+    // A scan or an Enter closes the code: a whole barcode counts before the barcodes holding it.
+    searchCodeBox(scan || onEnter ? sales::BarcodeMatch::WholeFirst
+                                  : sales::BarcodeMatch::Contains);
 }
 
-void TFxiaoshou_fukuan::searchCodeBox()
+void TFxiaoshou_fukuan::searchCodeBox(sales::BarcodeMatch match)
 {
-    const QString text = Edit1->text();
-    if (text.isEmpty()) {
-        DBGridEh2->hide();
-        return;
-    }
-    switch (sales::searchProducts(*ADOQuery2, text)) {
-    case sales::SearchResult::None:
-        return;
-    case sales::SearchResult::Many:
-        DBGridEh2->show();
-        return;
-    case sales::SearchResult::One:
-        addProduct(sales::Product::fromRecordSet(*ADOQuery2));
-        return;
-    }
+    ui::guarded(this, [&] {
+        const QString text = Edit1->text();
+        if (text.isEmpty()) {
+            DBGridEh2->hide();
+            return;
+        }
+        switch (sales::searchProducts(*ADOQuery2, text, match)) {
+        case sales::SearchResult::None:
+            return;
+        case sales::SearchResult::Many:
+            DBGridEh2->show();
+            return;
+        case sales::SearchResult::One:
+            addProduct(sales::Product::fromRecordSet(*ADOQuery2));
+            return;
+        }
+    });
 }
 
 bool TFxiaoshou_fukuan::codeBoxEnter()
 {
-    // An Enter right behind the last character closes a scan: it ends the burst and is
-    // not an Enter in an empty box.
-    const bool closesScan = m_lastChangeTick && tick() - *m_lastChangeTick < kScanGapMs;
-    if (m_searchPending)
-        runPendingSearch();
-    if (closesScan)
+    if (m_searchPending) {
+        runPendingSearch(true);
         return true;
-    if (Edit1->text().trimmed().isEmpty())
-        ui::guarded(this, [&] { showAllProducts(); });
+    }
+    if (Edit1->text().trimmed().isEmpty()) {
+        // A scanner's closing Enter after its code was searched and added is no Enter in an
+        // empty box.
+        const bool closesScan = m_scanEndTick && tick() - *m_scanEndTick < kTypingPauseMs;
+        m_scanEndTick.reset();
+        if (!closesScan)
+            ui::guarded(this, [&] { showAllProducts(); });
+        return true;
+    }
+    // Text searched already (the list is showing): Enter takes a whole barcode.
+    searchCodeBox(sales::BarcodeMatch::WholeFirst);
     return true;
 }
 
@@ -501,8 +560,10 @@ bool TFxiaoshou_fukuan::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress)
         return !m_passingOn && FormKeyDown(watched, static_cast<QKeyEvent *>(event));
     // A click into the empty code box lists every product (a blank searches for "%%").
-    if (watched == Edit1 && event->type() == QEvent::MouseButtonPress && Edit1->text().isEmpty())
+    if (watched == Edit1 && event->type() == QEvent::MouseButtonPress && Edit1->text().isEmpty()) {
         Edit1->setText(QStringLiteral(" "));
+        runPendingSearch(); // a click is no typing: nothing more to wait for
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -524,8 +585,14 @@ bool TFxiaoshou_fukuan::passOn(QObject *target, QKeyEvent *e)
 bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
 {
     const bool inCode = target == Edit1;
-    // A key after a pause: the text typed so far is searched before this key acts.
-    if (inCode && m_searchPending && tick() - *m_lastChangeTick >= kScanGapMs)
+    // The text typed so far is searched before a key after a pause, and before any key that
+    // acts on the basket: a code typed just before F5 belongs to this sale.
+    const int key = e->key();
+    const bool actsOnBasket = key == Qt::Key_F5 || key == Qt::Key_F6 || key == Qt::Key_F8
+                              || key == Qt::Key_Insert || key == Qt::Key_Delete
+                              || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (m_searchPending && key != Qt::Key_Return && key != Qt::Key_Enter
+        && (actsOnBasket || (inCode && tick() - *m_lastChangeTick >= quietNeeded())))
         runPendingSearch();
 
     switch (e->key()) {

@@ -73,7 +73,28 @@ void typeByHand(ShopFixture &f, TFxiaoshou_fukuan *w, const QString &text)
 {
     for (QChar c : text) {
         QTest::keyClick(w->Edit1, c.toLatin1());
-        f.clock.tick += 200;
+        f.clock.tick += 300;
+        w->Timer1Timer();
+    }
+}
+
+// Keys `gapMs` apart, the timer firing whenever it would: a typist at 80 ms, a scanner at 4 ms.
+void typeAtPace(ShopFixture &f, TFxiaoshou_fukuan *w, const QString &text, int gapMs)
+{
+    for (QChar c : text) {
+        QTest::keyClick(w->Edit1, c.toLatin1());
+        f.clock.tick += gapMs;
+        w->Timer1Timer();
+    }
+}
+
+// The end of typed or scanned text: "enter" at once, or "pause" and the timer.
+void finishEntry(ShopFixture &f, TFxiaoshou_fukuan *w, const QString &how)
+{
+    if (how == "enter") {
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+    } else {
+        f.clock.tick += 300;
         w->Timer1Timer();
     }
 }
@@ -329,6 +350,165 @@ private slots:
         QTest::keyClick(w->Edit1, Qt::Key_Return);
         QCOMPARE(basketRows(f.db(), "200"), QStringList{"6901234567892 2 100 6"});
         QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void handTypedCodeAddedOnce_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected");
+        // Either code is unique after four digits, and its remaining digits match it again.
+        QTest::newRow("80 ms a key, then a pause") << "6910000000013" << "pause"
+                                                   << "6910000000013 1 100 3";
+        QTest::newRow("80 ms a key, the other code") << "6911036000299" << "pause"
+                                                     << "6911036000299 1 100 2.5";
+        QTest::newRow("80 ms a key, then Enter") << "6910000000013" << "enter"
+                                                 << "6910000000013 1 100 3";
+    }
+    void handTypedCodeAddedOnce()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
+        ShopFixture f;
+        addProduct(f.db(), "6910000000013", "3", "可口可乐");
+        addProduct(f.db(), "6911036000299", "2.5", "雪碧");
+        Checkout w("150");
+        typeAtPace(f, w.w, code, 80);
+        QVERIFY(basketRows(f.db(), "150").isEmpty());
+        QCOMPARE(w->Edit1->text(), code);
+        finishEntry(f, w.w, end);
+        QCOMPARE(basketRows(f.db(), "150"), QStringList{expected});
+        QCOMPARE(w->Edit1->text(), QString());
+        QVERIFY(!w->DBGridEh2->isVisible());
+        QCOMPARE(w->Label27->text(), expected.section(' ', 3));
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void scanReplacesTextLeftInTheBox_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected"); // the basket row, "" for none
+        QTest::addColumn<QString>("box");
+        QTest::newRow("scan closed by Enter") << "6911036000299" << 4 << "enter"
+                                              << "6911036000299 1 100 2.5" << "";
+        QTest::newRow("scan ended by a pause") << "6911036000299" << 4 << "pause"
+                                               << "6911036000299 1 100 2.5" << "";
+        QTest::newRow("unknown scan stands alone") << "4006381333931" << 4 << "enter" << ""
+                                                   << "4006381333931";
+        // A typist's two quick keys continue the text: "00" alone would match everything.
+        QTest::newRow("two quick keys are typing") << "00" << 20 << "pause" << "1300 1 100 1"
+                                                   << "";
+    }
+    void scanReplacesTextLeftInTheBox()
+    {
+        QFETCH(QString, entered);
+        QFETCH(int, gapMs);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
+        QFETCH(QString, box);
+        ShopFixture f;
+        addProduct(f.db(), "6910000000013", "3");
+        addProduct(f.db(), "6911036000299", "2.5");
+        addProduct(f.db(), "1300", "1");
+        Checkout w("160");
+        typeByHand(f, w.w, "13");
+        QVERIFY(w->DBGridEh2->isVisible());
+        QCOMPARE(w->Edit1->text(), QString("13"));
+        typeAtPace(f, w.w, entered, gapMs);
+        finishEntry(f, w.w, end);
+        QCOMPARE(basketRows(f.db(), "160"), expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(w->Edit1->text(), box);
+        // No match changes nothing more: the list of "13" stays.
+        QCOMPARE(w->DBGridEh2->isVisible(), expected.isEmpty());
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void wholeBarcodeFoundBesideLongerOnes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("match");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("first");
+        const int whole = int(sales::BarcodeMatch::WholeFirst);
+        const int contains = int(sales::BarcodeMatch::Contains);
+        const int none = int(sales::SearchResult::None), one = int(sales::SearchResult::One),
+                  many = int(sales::SearchResult::Many);
+        QTest::newRow("whole barcode") << "8880001" << whole << one << "8880001";
+        QTest::newRow("whole barcode, blanks around") << " 8880001 " << whole << one << "8880001";
+        QTest::newRow("contained in two") << "8880001" << contains << many << "8880001";
+        QTest::newRow("part of both") << "888000" << whole << many << "8880001";
+        QTest::newRow("the longer one") << "88800012" << whole << one << "88800012";
+        QTest::newRow("two products share it") << "5550" << whole << many << "5550";
+        QTest::newRow("no product") << "777" << whole << none << "";
+    }
+    void wholeBarcodeFoundBesideLongerOnes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, match);
+        QFETCH(int, result);
+        QFETCH(QString, first);
+        ShopFixture f;
+        for (const char *code : {"8880001", "88800012", "5550", "5550"})
+            addProduct(f.db(), code, "1");
+        store::RecordSet lookup(f.db());
+        QCOMPARE(int(sales::searchProducts(lookup, text, sales::BarcodeMatch(match))), result);
+        QCOMPARE(lookup.isEmpty() ? QString() : lookup.text("条形码"), first);
+    }
+
+    void scannedBarcodeThatLongerOnesContain_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("scan closed by Enter") << "scan enter" << "8880001" << "8880001 1 100 1";
+        QTest::newRow("scan ended by a pause") << "scan pause" << "8880001" << "8880001 1 100 1";
+        QTest::newRow("the longer code") << "scan enter" << "88800012" << "88800012 1 100 2";
+        QTest::newRow("typed: the list, then Enter") << "typed" << "8880001" << "8880001 1 100 1";
+        QTest::newRow("part of both: the list") << "scan enter" << "888000" << "";
+    }
+    void scannedBarcodeThatLongerOnesContain()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        ShopFixture f;
+        addProduct(f.db(), "8880001", "1");
+        addProduct(f.db(), "88800012", "2");
+        Checkout w("170");
+        if (how == "typed") {
+            typeByHand(f, w.w, code);
+            // While typing, the codes holding the text are listed.
+            QVERIFY(w->DBGridEh2->isVisible());
+            QVERIFY(basketRows(f.db(), "170").isEmpty());
+            QTest::keyClick(w->Edit1, Qt::Key_Return);
+        } else {
+            typeAtPace(f, w.w, code, 4);
+            finishEntry(f, w.w, how.section(' ', 1));
+        }
+        QCOMPARE(basketRows(f.db(), "170"), expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(w->Edit1->text(), expected.isEmpty() ? code : QString());
+        QCOMPARE(w->DBGridEh2->isVisible(), expected.isEmpty());
+    }
+
+    void codeTypedJustBeforeABasketKeyIsSearchedFirst()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "P", "2");
+        Checkout w("180");
+        typeAtPace(f, w.w, "P", 80);
+        QString shownQuantity;
+        whenShown<TFshuliang>("TFshuliang",
+                              [&](TFshuliang *d) { shownQuantity = d->Edit1->text(); });
+        QTest::keyClick(w->Edit1, Qt::Key_F8);
+        QCOMPARE(shownQuantity, QString("1"));
+        QCOMPARE(basketRows(f.db(), "180"), QStringList{"P 1 100 2"});
+        // The timer finds nothing left to add.
+        f.clock.tick += 300;
+        w->Timer1Timer();
+        QCOMPARE(basketRows(f.db(), "180"), QStringList{"P 1 100 2"});
     }
 
     void quantityDialog_data()
