@@ -25,6 +25,8 @@ void registerFactory(const QString &className, Factory factory)
 
 bool hasFactory(const QString &className) { return factories().contains(className); }
 
+void unregisterFactory(const QString &className) { factories().remove(className); }
+
 QWidget *create(const QString &className)
 {
     const auto it = factories().constFind(className);

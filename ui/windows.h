@@ -13,6 +13,8 @@ using Factory = std::function<QWidget *()>;
 
 void registerFactory(const QString &className, Factory factory);
 bool hasFactory(const QString &className);
+// Forgets a factory (tests that register a stand-in).
+void unregisterFactory(const QString &className);
 // A new instance, or null when no subsystem provides the class.
 QWidget *create(const QString &className);
 
