@@ -104,6 +104,76 @@ QLineEdit *readOnlyBox(QWidget *parent)
 
 quint64 tick() { return store::clock().tickMs(); }
 
+// Lays its items out left to right and starts a new line between two items, never inside one.
+class FlowLayout : public QLayout
+{
+public:
+    FlowLayout(QWidget *parent, int spacing, int lineSpacing)
+        : QLayout(parent), m_spacing(spacing), m_lineSpacing(lineSpacing)
+    {
+    }
+    ~FlowLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int i) const override { return m_items.value(i); }
+    QLayoutItem *takeAt(int i) override
+    {
+        return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &r) override
+    {
+        QLayout::setGeometry(r);
+        arrange(r, true);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override
+    {
+        QSize s;
+        for (const QLayoutItem *item : m_items)
+            s = s.expandedTo(item->minimumSize());
+        const QMargins m = contentsMargins();
+        return s + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+private:
+    // The height the items take in `rect`'s width; places them when `apply`.
+    int arrange(const QRect &rect, bool apply) const
+    {
+        const QRect r = rect.marginsRemoved(contentsMargins());
+        int x = r.x();
+        int y = r.y();
+        int lineHeight = 0;
+        for (QLayoutItem *item : m_items) {
+            const QSize size = item->sizeHint();
+            if (x > r.x() && x + size.width() > r.right() + 1) {
+                x = r.x();
+                y += lineHeight + m_lineSpacing;
+                lineHeight = 0;
+            }
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), size));
+            x += size.width() + m_spacing;
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        return y + lineHeight - rect.y() + contentsMargins().bottom();
+    }
+
+    QList<QLayoutItem *> m_items;
+    int m_spacing;
+    int m_lineSpacing;
+};
+
+// The key hint's entries; a line breaks only between two of them.
+constexpr const char *kKeyHints[] = {"付款/结账:F5", "修改折扣:F6", "修改数量:F8", "会员:Ins",
+                                     "删除当前:delete", "删除全部:End", "打开钱箱:空格"};
+
 } // namespace
 
 TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
@@ -132,6 +202,9 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     big.setPointSize(14);
     DBGridEh1->setFont(big);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(30);
+    // Five rows stay in view whatever else the window shows.
+    DBGridEh1->setMinimumHeight(DBGridEh1->horizontalHeader()->sizeHint().height() + 5 * 30
+                                + 2 * DBGridEh1->frameWidth() + 4);
     DBGridEh1->setRecordSet(ADOQuery1);
     setColumnWidths();
     N1 = new QAction(QStringLiteral("删除"), this);
@@ -154,7 +227,8 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     DBGridEh2->setColumns({{QStringLiteral("品名"), QStringLiteral("品名"), 260},
                            {QStringLiteral("条形码"), QStringLiteral("条形码"), 200},
                            {QStringLiteral("销售价"), QStringLiteral("销售价"), 100}});
-    DBGridEh2->setMinimumHeight(180);
+    // The list yields height to the basket first.
+    DBGridEh2->setMinimumHeight(120);
     DBGridEh2->setMaximumHeight(260);
     DBGridEh2->hide();
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this,
@@ -165,7 +239,8 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     QFont entryFont = Edit1->font();
     entryFont.setPointSize(16);
     Edit1->setFont(entryFont);
-    Edit1->setMinimumWidth(320);
+    // The box gives up width before the total does: the largest total fits beside it at 1024.
+    Edit1->setMinimumWidth(200);
     connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
     auto *codeCaption = new QLabel(QStringLiteral("商品编码"), this);
     codeCaption->setFont(entryFont);
@@ -178,6 +253,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     Label27->setFont(totalFont);
     Label27->setStyleSheet(QStringLiteral("color: #c00000"));
     Label27->setMinimumWidth(200);
+    Label27->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     CheckBox1 = new QCheckBox(QStringLiteral("打印功能"), this);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         ui::guarded(this, [&] { store::writePrintSwitch(on); });
@@ -187,11 +263,12 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     connect(Button3, &QPushButton::clicked, this, &TFxiaoshou_fukuan::Button3Click);
     auto *entry = new QHBoxLayout;
     entry->addWidget(codeCaption);
-    entry->addWidget(Edit1);
+    entry->addWidget(Edit1, 3);
     entry->addSpacing(24);
     entry->addWidget(totalCaption);
     entry->addWidget(Label27);
-    entry->addStretch();
+    entry->addStretch(1);
+    entry->addSpacing(12);
     entry->addWidget(CheckBox1);
 
     // The member group and the key hint.
@@ -212,11 +289,9 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
         ++i;
     }
     auto *keys = new QGroupBox(QStringLiteral("快捷键"), this);
-    auto *hint = new QLabel(QStringLiteral("付款/结账:F5    修改折扣:F6    修改数量:F8    会员:Ins    "
-                                           "删除当前:delete     删除全部:End    打开钱箱:空格"),
-                            keys);
-    hint->setWordWrap(true);
-    (new QVBoxLayout(keys))->addWidget(hint);
+    auto *hints = new FlowLayout(keys, 24, 4);
+    for (const char *entry : kKeyHints)
+        hints->addWidget(new QLabel(QString::fromUtf8(entry), keys));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(GroupBox1, 3);
     bottom->addWidget(keys, 2);

@@ -14,6 +14,9 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -623,6 +626,93 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown[0].kind, QString("info"));
         QVERIFY(d.isVisible());
+    }
+
+    void windowShowsEverythingWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024×768") << QSize(1024, 768);
+        QTest::newRow("1280×1024") << QSize(1280, 1024);
+        QTest::newRow("1920×1080") << QSize(1920, 1080);
+    }
+    void windowShowsEverythingWhole()
+    {
+        QFETCH(QSize, size);
+        ShopFixture f;
+        for (const char *code : {"61", "62", "63", "64", "65", "66"})
+            addProduct(f.db(), code, "1");
+        Checkout w("190");
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(size);
+        for (const char *code : {"61", "62", "63", "64", "65", "66"})
+            typeByHand(f, w.w, code);
+        typeByHand(f, w.w, "6");
+        QVERIFY(w->DBGridEh2->isVisible());
+        // The largest total a basket can have.
+        w->Label27->setText("-922337203685477.5807");
+        w->layout()->activate();
+        QCOMPARE(w->size(), size);
+
+        const auto whole = [](QWidget *c) { return c->width() >= c->sizeHint().width(); };
+        const auto placed = [&](QWidget *c) { return QRect(c->mapTo(w.w, QPoint()), c->size()); };
+        QVERIFY(whole(w->Label27));
+        QVERIFY(whole(w->CheckBox1));
+        QVERIFY(!placed(w->Label27).intersects(placed(w->CheckBox1)));
+        QVERIFY(w->rect().contains(placed(w->CheckBox1)));
+
+        // The key hint breaks between entries only.
+        QGroupBox *keys = nullptr;
+        for (QGroupBox *g : w->findChildren<QGroupBox *>())
+            if (g->title() == "快捷键")
+                keys = g;
+        QVERIFY(keys);
+        QList<QRect> entries;
+        for (const char *entry : {"付款/结账:F5", "修改折扣:F6", "修改数量:F8", "会员:Ins",
+                                  "删除当前:delete", "删除全部:End", "打开钱箱:空格"}) {
+            QLabel *label = nullptr;
+            for (QLabel *l : keys->findChildren<QLabel *>())
+                if (l->text() == QString::fromUtf8(entry))
+                    label = l;
+            QVERIFY2(label && whole(label), entry);
+            const QRect r = placed(label);
+            QVERIFY2(placed(keys).contains(r), entry);
+            for (const QRect &other : entries)
+                QVERIFY2(!other.intersects(r), entry);
+            entries << r;
+        }
+        QVERIFY(w->rect().contains(placed(keys)));
+
+        // Five basket rows stay in view beside the lookup list.
+        const int rowsInView = w->DBGridEh1->viewport()->height()
+                               / w->DBGridEh1->verticalHeader()->defaultSectionSize();
+        QVERIFY2(rowsInView >= 5, qPrintable(QString::number(rowsInView)));
+        QVERIFY(w->rect().contains(placed(w->DBGridEh2)));
+    }
+
+    void discountBoxesShowTwelveDigitsWhole_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::newRow("rate") << 1;
+        QTest::newRow("amount") << 2;
+        QTest::newRow("remainder") << 3;
+    }
+    void discountBoxesShowTwelveDigitsWhole()
+    {
+        QFETCH(int, box);
+        ShopFixture f;
+        TFdazhe d;
+        d.show();
+        QLineEdit *e = box == 1 ? d.Edit1 : box == 2 ? d.Edit2 : d.Edit3;
+        const QString amount = "-123456789012.3456";
+        e->setText(amount);
+        const auto cursorX = [e](int pos) {
+            e->setCursorPosition(pos);
+            e->grab(); // the box scrolls its text when it paints
+            return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+        // A box too narrow scrolls its text to keep the cursor at the end in view.
+        const int shown = cursorX(int(amount.size())) - cursorX(0);
+        QCOMPARE(shown, QFontMetrics(e->font()).horizontalAdvance(amount));
     }
 
     void emptyBasketKeysDoNothing()
