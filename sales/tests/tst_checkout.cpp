@@ -496,6 +496,29 @@ private slots:
         QCOMPARE(w->DBGridEh2->isVisible(), expected.isEmpty());
     }
 
+    void clickIntoTheEmptyBoxListsEveryProduct_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("expected"); // the basket row, "" for none
+        QTest::newRow("several: the list") << QStringList{"A", "B", "C"} << "";
+        QTest::newRow("only one: added") << QStringList{"A"} << "A 1 100 1";
+    }
+    void clickIntoTheEmptyBoxListsEveryProduct()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, expected);
+        ShopFixture f;
+        for (const QString &code : codes)
+            addProduct(f.db(), code, "1");
+        Checkout w("185");
+        // A click is no typing: the search runs at once.
+        QTest::mouseClick(w->Edit1, Qt::LeftButton);
+        QCOMPARE(basketRows(f.db(), "185"), expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(w->DBGridEh2->isVisible(), expected.isEmpty());
+        if (expected.isEmpty())
+            QCOMPARE(w->ADOQuery2->rowCount(), int(codes.size()));
+    }
+
     void codeTypedJustBeforeABasketKeyIsSearchedFirst()
     {
         ShopFixture f;
