@@ -519,6 +519,28 @@ private slots:
             QCOMPARE(w->ADOQuery2->rowCount(), int(codes.size()));
     }
 
+    void lateEnterOfAScanListsNothing()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "6901234567892", "3");
+        addProduct(f.db(), "012345", "1");
+        Checkout w("187");
+        typeAtPace(f, w.w, "6901234567892", 4);
+        f.clock.tick += 30;
+        w->Timer1Timer();
+        QCOMPARE(basketRows(f.db(), "187"), QStringList{"6901234567892 1 100 3"});
+        // The scanner's Enter comes after the timer has added the code.
+        f.clock.tick += 10;
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QVERIFY(!w->DBGridEh2->isVisible());
+        // A cashier's own Enter in the empty box still lists every product.
+        f.clock.tick += 1000;
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QVERIFY(w->DBGridEh2->isVisible());
+        QCOMPARE(w->ADOQuery2->rowCount(), 2);
+        QCOMPARE(basketRows(f.db(), "187"), QStringList{"6901234567892 1 100 3"});
+    }
+
     void codeTypedJustBeforeABasketKeyIsSearchedFirst()
     {
         ShopFixture f;
