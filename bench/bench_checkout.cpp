@@ -35,8 +35,9 @@ void fillBasket(sales::Basket &b)
 }
 } // namespace
 
-// The statement and the none / one / many decision. Arg 0: no match, 1: a whole barcode,
-// 2: a prefix that every product shares.
+// The statement and the none / one / many decision, as typing searches (Contains) and as a
+// scan's end or Enter searches (WholeFirst). Arg 0: no match, 1: a whole barcode, 2: a prefix
+// that every product shares; second arg 0: Contains, 1: WholeFirst.
 static void BM_CodeBoxSearch(benchmark::State &state)
 {
     shop();
@@ -46,13 +47,15 @@ static void BM_CodeBoxSearch(benchmark::State &state)
     const sales::SearchResult expected = state.range(0) == 0   ? sales::SearchResult::None
                                          : state.range(0) == 1 ? sales::SearchResult::One
                                                                : sales::SearchResult::Many;
+    const auto match = state.range(1) == 0 ? sales::BarcodeMatch::Contains
+                                           : sales::BarcodeMatch::WholeFirst;
     store::RecordSet lookup(shop().db());
     for (auto _ : state) {
-        if (sales::searchProducts(lookup, text) != expected)
+        if (sales::searchProducts(lookup, text, match) != expected)
             state.SkipWithError("wrong decision");
     }
 }
-BENCHMARK(BM_CodeBoxSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_CodeBoxSearch)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Adding to a basket of 50 rows. Arg 0: a product not yet in it (a new row), 1: one that is

@@ -44,10 +44,18 @@ inline void fillProducts(store::Database &db, int n)
     tx.commit();
 }
 
+// The shop shared by a program's benchmarks; runBenchmarks() closes it while Qt is still up,
+// since Qt's SQL globals are gone by the time static objects die.
+inline std::unique_ptr<BenchShop> &sharedShopSlot()
+{
+    static std::unique_ptr<BenchShop> s;
+    return s;
+}
+
 // One shop with `products` products for the whole program: filling is not what is measured.
 inline BenchShop &sharedShop(int products)
 {
-    static std::unique_ptr<BenchShop> s;
+    std::unique_ptr<BenchShop> &s = sharedShopSlot();
     if (!s) {
         s = std::make_unique<BenchShop>();
         fillProducts(s->db(), products);
@@ -67,5 +75,6 @@ inline int runBenchmarks(int argc, char **argv,
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedShopSlot().reset();
     return 0;
 }

@@ -114,86 +114,138 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-QAction *TFmain::addItem(QMenu *menu, const QString &caption, std::function<void()> handler)
+// How an item opens its window.
+enum class Opens { Show, Modal, Checkout, MemberList, Operators, Backup, Restore, Exit, Nothing };
+
+struct MainItem
 {
-    QAction *a = menu->addAction(caption);
-    m_actions.insert(withoutMnemonic(menu->title()) + u'/' + caption, a);
-    if (handler)
-        connect(a, &QAction::triggered, this, [this, handler] { ui::guarded(this, handler); });
-    return a;
+    const char *path;   // "<menu>/<caption>", or "工具栏/<caption>" for a tool button
+    const char *window; // the class of the window it opens; null when it opens none
+    Opens opens;
+};
+
+namespace {
+
+// Every menu item and tool button in display order. An item whose window no subsystem
+// registers yet says so when chosen; it leaves that state as soon as the window is registered.
+const MainItem kMenuItems[] = {
+    {"日常工作/销售", "TFxiaoshou_fukuan", Opens::Checkout},
+    {"日常工作/退货", "TFtuihuo", Opens::Show},
+    {"日常工作/入库", "TFruku_add", Opens::Show},
+    {"日常工作/出库", "TFchuku_add", Opens::Show},
+    {"日常工作/往来账务", "TFwanglai_zhangwu", Opens::Modal},
+    {"基础数据/商品数据", "TFchanpin_list", Opens::Show},
+    {"基础数据/会员资料", "Tkehu_list", Opens::MemberList},
+    {"基础数据/区域设置", "Tqvyu_shezhi", Opens::Modal},
+    {"基础数据/会员类型设置", "TFkehu_leixing", Opens::Modal},
+    {"基础数据/供应商管理", "TFgonghuoshang_list", Opens::Modal},
+    {"积分管理/积分兑换", "TFjifen_duihuan", Opens::Modal},
+    {"积分管理/积分兑换查询", "TFjifen_duihuan_chaxun", Opens::Modal},
+    {"查询/销售查询", "TFxiaoshou_chaxun", Opens::Show},
+    {"查询/入库查询", "TFruku_chaxun", Opens::Show},
+    {"查询/出库查询", "TFchuku_chaxun", Opens::Show},
+    {"查询/库存查询", "TFkucun_zongbiao", Opens::Show},
+    {"查询/签单查询", "Tqiandan_chaxun", Opens::Show},
+    {"系统设置/权限管理", "Tcaozuoyuan_list", Opens::Operators},
+    {"系统设置/修改密码", "Txiugai_mima", Opens::Show},
+    {"系统设置/系统设置", "TFshezhi", Opens::Modal},
+    {"系统设置/数据初始化", "TFchushihua_mima", Opens::Modal},
+    {"系统设置/数据备份", "Tshujv_guanli", Opens::Backup},
+    {"系统设置/数据还原", "Tshujv_guanli", Opens::Restore},
+    {"帮助/帮助", nullptr, Opens::Nothing},
+    {"帮助/关于", "TFabout", Opens::Show},
+};
+
+const MainItem kToolButtons[] = {
+    {"工具栏/商品销售(空格)", "TFxiaoshou_fukuan", Opens::Checkout},
+    {"工具栏/顾客退货", "TFtuihuo", Opens::Show},
+    {"工具栏/商品资料", "TFchanpin_list", Opens::Show},
+    {"工具栏/会员资料", "Tkehu_list", Opens::MemberList},
+    {"工具栏/销售查询", "TFxiaoshou_chaxun", Opens::Show},
+    // Goes where its menu item goes: a button that is enabled and does nothing confuses.
+    {"工具栏/积分兑换", "TFjifen_duihuan", Opens::Modal},
+    {"工具栏/退出", nullptr, Opens::Exit},
+    {"工具栏/OEM修改", "TFoem", Opens::Modal},
+};
+
+const QString kNotBuilt = QStringLiteral("此功能尚未开放");
+
+bool built(const MainItem &item)
+{
+    return !item.window || ui::hasFactory(QString::fromLatin1(item.window));
+}
+
+} // namespace
+
+void TFmain::addItem(QWidget *container, const MainItem &item)
+{
+    const QString path = QString::fromUtf8(item.path);
+    QAction *a = new QAction(path.section(u'/', 1), container);
+    container->addAction(a);
+    m_actions.insert(path, a);
+    if (item.opens == Opens::Nothing)
+        a->setVisible(false);
+    else
+        connect(a, &QAction::triggered, this,
+                [this, &item] { ui::guarded(this, [&] { openItem(item); }); });
 }
 
 void TFmain::buildMenus()
 {
-    const auto show = [this](const char *name) {
-        return [this, name] { showWindow(QString::fromLatin1(name), false); };
-    };
-    const auto modal = [this](const char *name) {
-        return [this, name] { showWindow(QString::fromLatin1(name), true); };
-    };
-
-    QMenu *m = menuBar()->addMenu(QStringLiteral("日常工作"));
-    addItem(m, QStringLiteral("销售"), [this] { openCheckout(); });
-    addItem(m, QStringLiteral("退货"), show("TFtuihuo"));
-    addItem(m, QStringLiteral("入库"), show("TFruku_add"));
-    addItem(m, QStringLiteral("出库"), show("TFchuku_add"));
-    addItem(m, QStringLiteral("往来账务"), modal("TFwanglai_zhangwu"));
-
-    m = menuBar()->addMenu(QStringLiteral("基础数据"));
-    addItem(m, QStringLiteral("商品数据"), show("TFchanpin_list"));
-    addItem(m, QStringLiteral("会员资料"), [this] { showMemberList(); });
-    addItem(m, QStringLiteral("区域设置"), modal("Tqvyu_shezhi"));
-    addItem(m, QStringLiteral("会员类型设置"), modal("TFkehu_leixing"));
-    addItem(m, QStringLiteral("供应商管理"), modal("TFgonghuoshang_list"));
-
-    m = menuBar()->addMenu(QStringLiteral("积分管理"));
-    addItem(m, QStringLiteral("积分兑换"), modal("TFjifen_duihuan"));
-    addItem(m, QStringLiteral("积分兑换查询"), modal("TFjifen_duihuan_chaxun"));
-
-    m = menuBar()->addMenu(QStringLiteral("查询"));
-    addItem(m, QStringLiteral("销售查询"), show("TFxiaoshou_chaxun"));
-    addItem(m, QStringLiteral("入库查询"), show("TFruku_chaxun"));
-    addItem(m, QStringLiteral("出库查询"), show("TFchuku_chaxun"));
-    addItem(m, QStringLiteral("库存查询"), show("TFkucun_zongbiao"));
-    addItem(m, QStringLiteral("签单查询"), show("Tqiandan_chaxun"));
-
-    m = menuBar()->addMenu(QStringLiteral("系统设置"));
-    addItem(m, QStringLiteral("权限管理"), [this] { showOperators(); });
-    addItem(m, QStringLiteral("修改密码"), show("Txiugai_mima"));
-    addItem(m, QStringLiteral("系统设置"), modal("TFshezhi"));
-    addItem(m, QStringLiteral("数据初始化"), modal("TFchushihua_mima"));
-    addItem(m, QStringLiteral("数据备份"), [this] { showDataManagement(true); });
-    addItem(m, QStringLiteral("数据还原"), [this] { showDataManagement(false); });
-
-    m = menuBar()->addMenu(QStringLiteral("帮助"));
-    addItem(m, QStringLiteral("帮助"), nullptr)->setVisible(false);
-    addItem(m, QStringLiteral("关于"), show("TFabout"));
+    QHash<QString, QMenu *> menus;
+    for (const MainItem &item : kMenuItems) {
+        const QString heading = QString::fromUtf8(item.path).section(u'/', 0, 0);
+        QMenu *&m = menus[heading];
+        if (!m)
+            m = menuBar()->addMenu(heading);
+        addItem(m, item);
+    }
 }
 
 void TFmain::buildToolBar()
 {
-    ToolBar1 = addToolBar(QStringLiteral("工具栏"));
+    ToolBar1 = addToolBar(desk::kToolBarPath);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
+    for (const MainItem &item : kToolButtons)
+        addItem(ToolBar1, item);
+}
 
-    const auto add = [this](const QString &caption, std::function<void()> handler) {
-        QAction *a = ToolBar1->addAction(caption);
-        m_actions.insert(desk::kToolBarPath + u'/' + caption, a);
-        connect(a, &QAction::triggered, this, [this, handler] { ui::guarded(this, handler); });
+QStringList TFmain::unbuiltItems() const
+{
+    QStringList paths;
+    const auto collect = [&paths](const auto &items) {
+        for (const MainItem &item : items)
+            if (!built(item))
+                paths << QString::fromUtf8(item.path);
     };
-    add(QStringLiteral("商品销售(空格)"), [this] { openCheckout(); });
-    add(QStringLiteral("顾客退货"), [this] { showWindow(QStringLiteral("TFtuihuo"), false); });
-    add(QStringLiteral("商品资料"), [this] { showWindow(QStringLiteral("TFchanpin_list"), false); });
-    add(QStringLiteral("会员资料"), [this] { showMemberList(); });
-    add(QStringLiteral("销售查询"), [this] { showWindow(QStringLiteral("TFxiaoshou_chaxun"), false); });
-    // Goes where its menu item goes: a button that is enabled and does nothing confuses.
-    add(QStringLiteral("积分兑换"), [this] { showWindow(QStringLiteral("TFjifen_duihuan"), true); });
-    add(QStringLiteral("退出"), [this] { close(); });
-    add(QStringLiteral("OEM修改"), [this] { showWindow(QStringLiteral("TFoem"), true); });
+    collect(kMenuItems);
+    collect(kToolButtons);
+    return paths;
+}
+
+void TFmain::openItem(const MainItem &item)
+{
+    if (!built(item)) {
+        ui::info(this, kNotBuilt);
+        return;
+    }
+    const QString window = QString::fromLatin1(item.window);
+    switch (item.opens) {
+    case Opens::Show: showWindow(window, false); return;
+    case Opens::Modal: showWindow(window, true); return;
+    case Opens::Checkout: openCheckout(); return;
+    case Opens::MemberList: showMemberList(); return;
+    case Opens::Operators: showOperators(); return;
+    case Opens::Backup: showDataManagement(true); return;
+    case Opens::Restore: showDataManagement(false); return;
+    case Opens::Exit: close(); return;
+    case Opens::Nothing: return;
+    }
 }
 
 void TFmain::applyRights()
@@ -204,10 +256,18 @@ void TFmain::applyRights()
             a->setEnabled(it.value());
 }
 
+// The single instance, made now when the start-up did not make it.
+static QWidget *longLived(const QString &className)
+{
+    if (QWidget *w = ui::instance(className))
+        return w;
+    ui::createInstances({className});
+    return ui::instance(className);
+}
+
 void TFmain::showWindow(const QString &className, bool modal)
 {
-    // Windows of later subsystems are simply absent until they are registered.
-    QWidget *w = ui::instance(className);
+    QWidget *w = longLived(className);
     if (!w)
         return;
     if (modal) {
@@ -221,7 +281,7 @@ void TFmain::showWindow(const QString &className, bool modal)
 
 void TFmain::showMemberList()
 {
-    QWidget *w = ui::instance(QStringLiteral("Tkehu_list"));
+    QWidget *w = longLived(QStringLiteral("Tkehu_list"));
     if (!w)
         return;
     // The ordinary register, not the picking mode of the redemption window.
@@ -231,7 +291,7 @@ void TFmain::showMemberList()
 
 void TFmain::showOperators()
 {
-    QWidget *w = ui::instance(QStringLiteral("Tcaozuoyuan_list"));
+    QWidget *w = longLived(QStringLiteral("Tcaozuoyuan_list"));
     if (!w)
         return;
     showModal(w);
@@ -248,8 +308,6 @@ void TFmain::showOperators()
 void TFmain::showDataManagement(bool backup)
 {
     const QString name = QStringLiteral("Tshujv_guanli");
-    if (!ui::hasFactory(name))
-        return;
     QWidget *w = nullptr;
     try {
         w = ui::create(name);

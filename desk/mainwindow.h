@@ -8,6 +8,7 @@ class QAction;
 class QLabel;
 class QStatusBar;
 class QToolBar;
+struct MainItem;
 
 // The client area: the shop's picture, stretched over the whole area.
 class TBackground : public QWidget
@@ -45,6 +46,8 @@ public:
 
     // A menu item ("日常工作/销售") or tool button ("工具栏/退出") by its path.
     QAction *action(const QString &path) const { return m_actions.value(path); }
+    // The items whose window no subsystem provides yet; chosen, they say "此功能尚未开放".
+    QStringList unbuiltItems() const;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -54,7 +57,8 @@ protected:
 private:
     void buildMenus();
     void buildToolBar();
-    QAction *addItem(class QMenu *menu, const QString &caption, std::function<void()> handler);
+    void addItem(QWidget *container, const MainItem &item);
+    void openItem(const MainItem &item);
     void showWindow(const QString &className, bool modal);
     void showMemberList();
     void showOperators();

@@ -45,9 +45,16 @@ Money rateForAmount(Money amount, Money lineAmount)
     return Money::mulDiv({amount, kHundred}, lineAmount);
 }
 
-SearchResult searchProducts(store::RecordSet &lookup, const QString &text)
+SearchResult searchProducts(store::RecordSet &lookup, const QString &text, BarcodeMatch match)
 {
-    lookup.open(kProductSearchSql, {{"条形码", u'%' + text.trimmed() + u'%'}});
+    const QString code = text.trimmed();
+    if (match == BarcodeMatch::WholeFirst && !code.isEmpty()) {
+        lookup.open(kWholeBarcodeSql, {{"条形码", code}});
+        // Two products sharing the barcode are no single answer: the list lets the cashier pick.
+        if (lookup.rowCount() == 1)
+            return SearchResult::One;
+    }
+    lookup.open(kProductSearchSql, {{"条形码", u'%' + code + u'%'}});
     // The first block is enough to tell one match from many.
     const int n = lookup.rowCount();
     return n == 0 ? SearchResult::None : n == 1 ? SearchResult::One : SearchResult::Many;

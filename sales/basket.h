@@ -32,11 +32,18 @@ store::Money discountedAmount(store::Money rate, store::Money lineAmount);
 store::Money rateForAmount(store::Money amount, store::Money lineAmount);
 
 inline const QString kProductSearchSql = QStringLiteral("select * from 产品列表 where 条形码 like :条形码");
+inline const QString kWholeBarcodeSql = QStringLiteral("select * from 产品列表 where 条形码=:条形码");
 inline const QString kAllProductsSql = QStringLiteral("select * from 产品列表");
 
 enum class SearchResult { None, One, Many };
-// Opens `lookup` with the products whose barcode contains the trimmed text.
-SearchResult searchProducts(store::RecordSet &lookup, const QString &text);
+enum class BarcodeMatch {
+    Contains,   // the products whose barcode contains the text
+    WholeFirst, // the one product whose whole barcode is the text, else as Contains
+};
+// Opens `lookup` with the products found for the trimmed text. WholeFirst lets a barcode that
+// is part of longer ones be scanned: 8880001 is found alone beside 88800012.
+SearchResult searchProducts(store::RecordSet &lookup, const QString &text,
+                            BarcodeMatch match = BarcodeMatch::Contains);
 
 // One checkout window's rows in 销售临时表, all under the window's basket key.
 class Basket

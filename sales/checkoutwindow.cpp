@@ -105,6 +105,76 @@ QLineEdit *readOnlyBox(QWidget *parent)
 
 quint64 tick() { return store::clock().tickMs(); }
 
+// Lays its items out left to right and starts a new line between two items, never inside one.
+class FlowLayout : public QLayout
+{
+public:
+    FlowLayout(QWidget *parent, int spacing, int lineSpacing)
+        : QLayout(parent), m_spacing(spacing), m_lineSpacing(lineSpacing)
+    {
+    }
+    ~FlowLayout() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int i) const override { return m_items.value(i); }
+    QLayoutItem *takeAt(int i) override
+    {
+        return i >= 0 && i < m_items.size() ? m_items.takeAt(i) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &r) override
+    {
+        QLayout::setGeometry(r);
+        arrange(r, true);
+    }
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override
+    {
+        QSize s;
+        for (const QLayoutItem *item : m_items)
+            s = s.expandedTo(item->minimumSize());
+        const QMargins m = contentsMargins();
+        return s + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+private:
+    // The height the items take in `rect`'s width; places them when `apply`.
+    int arrange(const QRect &rect, bool apply) const
+    {
+        const QRect r = rect.marginsRemoved(contentsMargins());
+        int x = r.x();
+        int y = r.y();
+        int lineHeight = 0;
+        for (QLayoutItem *item : m_items) {
+            const QSize size = item->sizeHint();
+            if (x > r.x() && x + size.width() > r.right() + 1) {
+                x = r.x();
+                y += lineHeight + m_lineSpacing;
+                lineHeight = 0;
+            }
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y), size));
+            x += size.width() + m_spacing;
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        return y + lineHeight - rect.y() + contentsMargins().bottom();
+    }
+
+    QList<QLayoutItem *> m_items;
+    int m_spacing;
+    int m_lineSpacing;
+};
+
+// The key hint's entries; a line breaks only between two of them.
+constexpr const char *kKeyHints[] = {"付款/结账:F5", "修改折扣:F6", "修改数量:F8", "会员:Ins",
+                                     "删除当前:delete", "删除全部:End", "打开钱箱:空格"};
+
 } // namespace
 
 TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
@@ -133,6 +203,9 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     big.setPointSize(14);
     DBGridEh1->setFont(big);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(30);
+    // Five rows stay in view whatever else the window shows.
+    DBGridEh1->setMinimumHeight(DBGridEh1->horizontalHeader()->sizeHint().height() + 5 * 30
+                                + 2 * DBGridEh1->frameWidth() + 4);
     DBGridEh1->setRecordSet(ADOQuery1);
     setColumnWidths();
     N1 = new QAction(QStringLiteral("删除"), this);
@@ -155,7 +228,8 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     DBGridEh2->setColumns({{QStringLiteral("品名"), QStringLiteral("品名"), 260},
                            {QStringLiteral("条形码"), QStringLiteral("条形码"), 200},
                            {QStringLiteral("销售价"), QStringLiteral("销售价"), 100}});
-    DBGridEh2->setMinimumHeight(180);
+    // The list yields height to the basket first.
+    DBGridEh2->setMinimumHeight(120);
     DBGridEh2->setMaximumHeight(260);
     DBGridEh2->hide();
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this,
@@ -166,7 +240,8 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     QFont entryFont = Edit1->font();
     entryFont.setPointSize(16);
     Edit1->setFont(entryFont);
-    Edit1->setMinimumWidth(320);
+    // The box gives up width before the total does: the largest total fits beside it at 1024.
+    Edit1->setMinimumWidth(200);
     connect(Edit1, &QLineEdit::textChanged, this, &TFxiaoshou_fukuan::Edit1Change);
     auto *codeCaption = new QLabel(QStringLiteral("商品编码"), this);
     codeCaption->setFont(entryFont);
@@ -180,6 +255,7 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     Label27->setFont(totalFont);
     Label27->setStyleSheet(QStringLiteral("color: #c00000"));
     Label27->setMinimumWidth(200);
+    Label27->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     CheckBox1 = new QCheckBox(QStringLiteral("打印功能"), this);
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         ui::guarded(this, [&] { store::writePrintSwitch(on); });
@@ -189,11 +265,12 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     connect(Button3, &QPushButton::clicked, this, &TFxiaoshou_fukuan::Button3Click);
     auto *entry = new QHBoxLayout;
     entry->addWidget(codeCaption);
-    entry->addWidget(Edit1);
+    entry->addWidget(Edit1, 3);
     entry->addSpacing(24);
     entry->addWidget(totalCaption);
     entry->addWidget(Label27);
-    entry->addStretch();
+    entry->addStretch(1);
+    entry->addSpacing(12);
     entry->addWidget(CheckBox1);
 
     // The member group and the key hint.
@@ -216,11 +293,9 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
         ++i;
     }
     auto *keys = new QGroupBox(QStringLiteral("快捷键"), this);
-    auto *hint = new QLabel(QStringLiteral("付款/结账:F5    修改折扣:F6    修改数量:F8    会员:Ins    "
-                                           "删除当前:delete     删除全部:End    打开钱箱:空格"),
-                            keys);
-    hint->setWordWrap(true);
-    (new QVBoxLayout(keys))->addWidget(hint);
+    auto *hints = new FlowLayout(keys, 24, 4);
+    for (const char *entry : kKeyHints)
+        hints->addWidget(new QLabel(QString::fromUtf8(entry), keys));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(GroupBox1, 3);
     bottom->addWidget(keys, 2);
@@ -325,13 +400,31 @@ void TFxiaoshou_fukuan::Edit1Change(const QString &text)
     if (text.isEmpty()) {
         m_searchPending = false;
         Timer1->stop();
+        m_lastChangeTick.reset();
+        m_lastText.clear();
+        m_runStartText.clear();
+        m_runLength = 0;
         DBGridEh2->hide();
         return;
     }
-    // The search waits for a pause, so a scanned code is looked up once, whole.
+    // The search waits for the end of a scan or a typist's pause, so it sees the whole code:
+    // a code searched while still being typed may already be unique and then match again.
+    const quint64 now = tick();
+    const bool close = m_lastChangeTick && now - *m_lastChangeTick < kScanGapMs;
+    if (text.size() <= m_lastText.size()) {
+        // A deletion is an edit, never part of a scan.
+        m_runStartText = text;
+        m_runLength = 0;
+    } else if (!close) {
+        m_runStartText = m_lastText;
+        m_runLength = 1;
+    } else {
+        ++m_runLength;
+    }
+    m_lastText = text;
+    m_lastChangeTick = now;
     m_searchPending = true;
-    m_lastChangeTick = tick();
-    Timer1->start(int(kScanGapMs));
+    Timer1->start(int(quietNeeded()));
 }
 
 void TFxiaoshou_fukuan::Timer1Timer()
@@ -339,50 +432,91 @@ void TFxiaoshou_fukuan::Timer1Timer()
     if (!m_searchPending)
         return;
     const quint64 quiet = tick() - *m_lastChangeTick;
-    if (quiet < kScanGapMs) {
-        Timer1->start(int(kScanGapMs - quiet));
+    if (quiet < quietNeeded()) {
+        Timer1->start(int(quietNeeded() - quiet));
         return;
     }
     runPendingSearch();
 }
 
-void TFxiaoshou_fukuan::runPendingSearch()
+// A scan that arrives while text is left in the box is searched alone and replaces that text.
+void TFxiaoshou_fukuan::keepScanAlone()
+{
+    const QString text = Edit1->text();
+    const QString &before = m_runStartText;
+    if (before.isEmpty())
+        return;
+    // The scan's characters: what the text gained over the text before the scan.
+    qsizetype head = 0;
+    while (head < before.size() && head < text.size() && before[head] == text[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < text.size() - head
+           && before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    const QString scanned = text.mid(head, text.size() - head - tail);
+    if (scanned.isEmpty() || scanned == text)
+        return;
+    {
+        const QSignalBlocker block(Edit1);
+        Edit1->setText(scanned);
+    }
+    m_lastText = scanned;
+    m_runStartText.clear();
+}
+
+void TFxiaoshou_fukuan::runPendingSearch(bool onEnter)
 {
     m_searchPending = false;
     Timer1->stop();
-    ui::guarded(this, [&] { searchCodeBox(); });
+    const bool scan = scanning();
+    if (scan) {
+        keepScanAlone();
+        m_scanEndTick = m_lastChangeTick;
+    }
+    // A scan or an Enter closes the code: a whole barcode counts before the barcodes holding it.
+    searchCodeBox(scan || onEnter ? sales::BarcodeMatch::WholeFirst
+                                  : sales::BarcodeMatch::Contains);
 }
 
-void TFxiaoshou_fukuan::searchCodeBox()
+void TFxiaoshou_fukuan::searchCodeBox(sales::BarcodeMatch match)
 {
-    const QString text = Edit1->text();
-    if (text.isEmpty()) {
-        DBGridEh2->hide();
-        return;
-    }
-    switch (sales::searchProducts(*ADOQuery2, text)) {
-    case sales::SearchResult::None:
-        return;
-    case sales::SearchResult::Many:
-        DBGridEh2->show();
-        return;
-    case sales::SearchResult::One:
-        addProduct(sales::Product::fromRecordSet(*ADOQuery2));
-        return;
-    }
+    ui::guarded(this, [&] {
+        const QString text = Edit1->text();
+        if (text.isEmpty()) {
+            DBGridEh2->hide();
+            return;
+        }
+        switch (sales::searchProducts(*ADOQuery2, text, match)) {
+        case sales::SearchResult::None:
+            return;
+        case sales::SearchResult::Many:
+            DBGridEh2->show();
+            return;
+        case sales::SearchResult::One:
+            addProduct(sales::Product::fromRecordSet(*ADOQuery2));
+            return;
+        }
+    });
 }
 
 bool TFxiaoshou_fukuan::codeBoxEnter()
 {
-    // An Enter right behind the last character closes a scan: it ends the burst and is
-    // not an Enter in an empty box.
-    const bool closesScan = m_lastChangeTick && tick() - *m_lastChangeTick < kScanGapMs;
-    if (m_searchPending)
-        runPendingSearch();
-    if (closesScan)
+    if (m_searchPending) {
+        runPendingSearch(true);
         return true;
-    if (Edit1->text().trimmed().isEmpty())
-        ui::guarded(this, [&] { showAllProducts(); });
+    }
+    if (Edit1->text().trimmed().isEmpty()) {
+        // A scanner's closing Enter after its code was searched and added is no Enter in an
+        // empty box.
+        const bool closesScan = m_scanEndTick && tick() - *m_scanEndTick < kTypingPauseMs;
+        m_scanEndTick.reset();
+        if (!closesScan)
+            ui::guarded(this, [&] { showAllProducts(); });
+        return true;
+    }
+    // Text searched already (the list is showing): Enter takes a whole barcode.
+    searchCodeBox(sales::BarcodeMatch::WholeFirst);
     return true;
 }
 
@@ -516,8 +650,10 @@ bool TFxiaoshou_fukuan::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress)
         return !m_passingOn && FormKeyDown(watched, static_cast<QKeyEvent *>(event));
     // A click into the empty code box lists every product (a blank searches for "%%").
-    if (watched == Edit1 && event->type() == QEvent::MouseButtonPress && Edit1->text().isEmpty())
+    if (watched == Edit1 && event->type() == QEvent::MouseButtonPress && Edit1->text().isEmpty()) {
         Edit1->setText(QStringLiteral(" "));
+        runPendingSearch(); // a click is no typing: nothing more to wait for
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -539,8 +675,14 @@ bool TFxiaoshou_fukuan::passOn(QObject *target, QKeyEvent *e)
 bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
 {
     const bool inCode = target == Edit1;
-    // A key after a pause: the text typed so far is searched before this key acts.
-    if (inCode && m_searchPending && tick() - *m_lastChangeTick >= kScanGapMs)
+    // The text typed so far is searched before a key after a pause, and before any key that
+    // acts on the basket: a code typed just before F5 belongs to this sale.
+    const int key = e->key();
+    const bool actsOnBasket = key == Qt::Key_F5 || key == Qt::Key_F6 || key == Qt::Key_F8
+                              || key == Qt::Key_Insert || key == Qt::Key_Delete
+                              || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (m_searchPending && key != Qt::Key_Return && key != Qt::Key_Enter
+        && (actsOnBasket || (inCode && tick() - *m_lastChangeTick >= quietNeeded())))
         runPendingSearch();
 
     switch (e->key()) {

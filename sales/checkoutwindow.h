@@ -26,8 +26,12 @@ public:
     explicit TFxiaoshou_fukuan(QWidget *parent = nullptr);
     ~TFxiaoshou_fukuan() override;
 
-    // Characters closer together than this come from a scanner: one code, one search.
+    // Characters closer together than this come from a scanner.
     static constexpr quint64 kScanGapMs = 30;
+    // At least this many scanner-paced characters make a scan; a typist's two quick keys don't.
+    static constexpr int kScanMinLength = 3;
+    // A typist's pause: the text typed so far is searched.
+    static constexpr quint64 kTypingPauseMs = 250;
 
     QString BasketKey; // 销售临时表.时间 of this window's rows
     QString SaleNo;    // the sale being recorded
@@ -47,7 +51,7 @@ public:
     QPushButton *Button3;     // 保存: never visible, F5 presses it
     QAction *N1;              // context menu 删除
     QAction *N2;              // context menu 单品折扣
-    QTimer *Timer1;           // the pause that ends a scanner burst
+    QTimer *Timer1;           // the pause that ends a scan or a typist's entry
 
     sales::Basket &basket() { return m_basket; }
     store::RecordSet *ADOQuery1; // the basket rows
@@ -56,7 +60,7 @@ public:
     // Handlers. Each reports its own failures in the standard error box.
     void FormShow();
     void Button3Click();          // F5: settle the sale
-    void Timer1Timer();           // the code box has been quiet: search its text
+    void Timer1Timer();           // the code box has been quiet long enough: search its text
     void addProduct(const sales::Product &p);
     void addLookupProduct();      // Enter or double click in the lookup list
     void showAllProducts();       // Enter in a blank code box
@@ -80,8 +84,11 @@ private:
     bool passOn(QObject *target, QKeyEvent *e);
     bool codeBoxEnter();
     void Edit1Change(const QString &text);
-    void runPendingSearch();
-    void searchCodeBox();
+    bool scanning() const { return m_runLength >= kScanMinLength; }
+    quint64 quietNeeded() const { return scanning() ? kScanGapMs : kTypingPauseMs; }
+    void runPendingSearch(bool onEnter = false);
+    void keepScanAlone();
+    void searchCodeBox(sales::BarcodeMatch match);
     void moveBasketRow(int step);
     void setColumnWidths();
 
@@ -89,5 +96,11 @@ private:
     bool m_searchPending = false;
     bool m_passingOn = false; // a key the window has acted on is on its way to its control
     ui::EnterKeys *m_enterKeys = nullptr;
+    // The code box's typing: when its text last changed, and the current run of changes that
+    // came closer together than kScanGapMs (a scan, once it is long enough).
     std::optional<quint64> m_lastChangeTick;
+    QString m_lastText;     // the text after the last change
+    QString m_runStartText; // the text before the run began
+    int m_runLength = 0;
+    std::optional<quint64> m_scanEndTick; // the last character of the last scan searched
 };

@@ -12,14 +12,38 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using store::Money;
 
 namespace {
+// Wide enough to show a 12-digit amount with its sign and four decimals whole, whatever the
+// font's widest digit.
+void fitAmount(QLineEdit *box)
+{
+    const QFontMetrics fm(box->font());
+    int digit = 0;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        digit = std::max(digit, fm.horizontalAdvance(QChar(c)));
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box);
+    const QMargins margins = box->textMargins();
+    // The box keeps 2 pixels each side of its text; 2 more spare the cursor.
+    const QSize text(16 * digit + fm.horizontalAdvance(QStringLiteral("-.")) + 6
+                         + margins.left() + margins.right(),
+                     fm.height());
+    box->setMinimumWidth(
+        box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, box).width());
+}
+
 void addRow(QGridLayout *g, int row, const QString &caption, QLineEdit *box, const QString &unit,
             QWidget *parent)
 {
+    fitAmount(box);
     auto *label = new QLabel(caption, parent);
     label->setBuddy(box);
     g->addWidget(label, row, 0);

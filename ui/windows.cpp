@@ -32,6 +32,8 @@ QStringList registeredClasses()
     return names;
 }
 
+void unregisterFactory(const QString &className) { factories().remove(className); }
+
 QWidget *create(const QString &className)
 {
     const auto it = factories().constFind(className);

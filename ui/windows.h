@@ -16,6 +16,8 @@ void registerFactory(const QString &className, Factory factory);
 bool hasFactory(const QString &className);
 // Every class name with a factory, sorted.
 QStringList registeredClasses();
+// Forgets a factory (tests that register a stand-in).
+void unregisterFactory(const QString &className);
 // A new instance, or null when no subsystem provides the class.
 QWidget *create(const QString &className);
 

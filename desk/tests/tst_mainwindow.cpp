@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -228,10 +229,61 @@ private slots:
         QCOMPARE(mode, QString());
         QVERIFY(!members->isVisible());
 
-        // Windows of later subsystems are absent: their items do nothing.
+        // Windows of later subsystems are absent: their items say so.
         d.main->action("日常工作/入库")->trigger();
         d.main->action("系统设置/数据备份")->trigger();
+        QCOMPARE(d.shop.messages.texts(), QStringList(2, "此功能尚未开放"));
+    }
+
+    void unbuiltItemsSaySo_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("menu, shown window") << "日常工作/入库" << "TFruku_add";
+        QTest::newRow("menu, modal window") << "基础数据/区域设置" << "Tqvyu_shezhi";
+        QTest::newRow("operators") << "系统设置/权限管理" << "Tcaozuoyuan_list";
+        QTest::newRow("restore") << "系统设置/数据还原" << "Tshujv_guanli";
+        QTest::newRow("points button") << "工具栏/积分兑换" << "TFjifen_duihuan";
+        QTest::newRow("OEM button") << "工具栏/OEM修改" << "TFoem";
+    }
+    void unbuiltItemsSaySo()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, window);
+        DeskFixture d;
+        d.grantAll();
+        d.main->show();
+        const QString rightsBefore = quanxian[1];
+        QVERIFY(d.main->unbuiltItems().contains(path));
+        d.main->action(path)->trigger();
+        QCOMPARE(d.shop.messages.shown.size(), 1);
+        QCOMPARE(d.shop.messages.shown[0].kind, QString("info"));
+        QCOMPARE(d.shop.messages.shown[0].text, QString("此功能尚未开放"));
+        QCOMPARE(d.shop.messages.shown[0].caption, QString("ziveziza"));
+        QCOMPARE(quanxian[1], rightsBefore);
+
+        // Once a subsystem provides the window, the item opens it and leaves the list.
+        const auto forget = qScopeGuard([&] { ui::unregisterFactory(window); });
+        ui::registerFactory(window, [] {
+            auto *w = new QDialog;
+            QTimer::singleShot(0, w, [w] { w->reject(); });
+            return w;
+        });
+        QVERIFY(!d.main->unbuiltItems().contains(path));
+        d.shop.messages.clear();
+        d.main->action(path)->trigger();
         QVERIFY(d.shop.messages.shown.isEmpty());
+        QVERIFY(ui::instance(window) || window == "Tshujv_guanli");
+    }
+
+    void builtItemsAreNotListed()
+    {
+        DeskFixture d;
+        const QStringList unbuilt = d.main->unbuiltItems();
+        // The checkout, exit and the hidden help item open no window of a later subsystem.
+        for (const char *path : {"日常工作/销售", "工具栏/商品销售(空格)", "工具栏/退出", "帮助/帮助"})
+            QVERIFY2(!unbuilt.contains(path), path);
+        QVERIFY(unbuilt.contains("查询/签单查询"));
     }
 
     void backgroundPictureIsDecoded()

@@ -14,6 +14,9 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -73,7 +76,28 @@ void typeByHand(ShopFixture &f, TFxiaoshou_fukuan *w, const QString &text)
 {
     for (QChar c : text) {
         QTest::keyClick(w->Edit1, c.toLatin1());
-        f.clock.tick += 200;
+        f.clock.tick += 300;
+        w->Timer1Timer();
+    }
+}
+
+// Keys `gapMs` apart, the timer firing whenever it would: a typist at 80 ms, a scanner at 4 ms.
+void typeAtPace(ShopFixture &f, TFxiaoshou_fukuan *w, const QString &text, int gapMs)
+{
+    for (QChar c : text) {
+        QTest::keyClick(w->Edit1, c.toLatin1());
+        f.clock.tick += gapMs;
+        w->Timer1Timer();
+    }
+}
+
+// The end of typed or scanned text: "enter" at once, or "pause" and the timer.
+void finishEntry(ShopFixture &f, TFxiaoshou_fukuan *w, const QString &how)
+{
+    if (how == "enter") {
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+    } else {
+        f.clock.tick += 300;
         w->Timer1Timer();
     }
 }
@@ -331,6 +355,210 @@ private slots:
         QVERIFY(f.messages.shown.isEmpty());
     }
 
+    void handTypedCodeAddedOnce_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected");
+        // Either code is unique after four digits, and its remaining digits match it again.
+        QTest::newRow("80 ms a key, then a pause") << "6910000000013" << "pause"
+                                                   << "6910000000013 1 100 3";
+        QTest::newRow("80 ms a key, the other code") << "6911036000299" << "pause"
+                                                     << "6911036000299 1 100 2.5";
+        QTest::newRow("80 ms a key, then Enter") << "6910000000013" << "enter"
+                                                 << "6910000000013 1 100 3";
+    }
+    void handTypedCodeAddedOnce()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
+        ShopFixture f;
+        addProduct(f.db(), "6910000000013", "3", "可口可乐");
+        addProduct(f.db(), "6911036000299", "2.5", "雪碧");
+        Checkout w("150");
+        typeAtPace(f, w.w, code, 80);
+        QVERIFY(basketRows(f.db(), "150").isEmpty());
+        QCOMPARE(w->Edit1->text(), code);
+        finishEntry(f, w.w, end);
+        QCOMPARE(basketRows(f.db(), "150"), QStringList{expected});
+        QCOMPARE(w->Edit1->text(), QString());
+        QVERIFY(!w->DBGridEh2->isVisible());
+        QCOMPARE(w->Label27->text(), expected.section(' ', 3));
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void scanReplacesTextLeftInTheBox_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected"); // the basket row, "" for none
+        QTest::addColumn<QString>("box");
+        QTest::newRow("scan closed by Enter") << "6911036000299" << 4 << "enter"
+                                              << "6911036000299 1 100 2.5" << "";
+        QTest::newRow("scan ended by a pause") << "6911036000299" << 4 << "pause"
+                                               << "6911036000299 1 100 2.5" << "";
+        QTest::newRow("unknown scan stands alone") << "4006381333931" << 4 << "enter" << ""
+                                                   << "4006381333931";
+        // A typist's two quick keys continue the text: "00" alone would match everything.
+        QTest::newRow("two quick keys are typing") << "00" << 20 << "pause" << "1300 1 100 1"
+                                                   << "";
+    }
+    void scanReplacesTextLeftInTheBox()
+    {
+        QFETCH(QString, entered);
+        QFETCH(int, gapMs);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
+        QFETCH(QString, box);
+        ShopFixture f;
+        addProduct(f.db(), "6910000000013", "3");
+        addProduct(f.db(), "6911036000299", "2.5");
+        addProduct(f.db(), "1300", "1");
+        Checkout w("160");
+        typeByHand(f, w.w, "13");
+        QVERIFY(w->DBGridEh2->isVisible());
+        QCOMPARE(w->Edit1->text(), QString("13"));
+        typeAtPace(f, w.w, entered, gapMs);
+        finishEntry(f, w.w, end);
+        QCOMPARE(basketRows(f.db(), "160"), expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(w->Edit1->text(), box);
+        // No match changes nothing more: the list of "13" stays.
+        QCOMPARE(w->DBGridEh2->isVisible(), expected.isEmpty());
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void wholeBarcodeFoundBesideLongerOnes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("match");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("first");
+        const int whole = int(sales::BarcodeMatch::WholeFirst);
+        const int contains = int(sales::BarcodeMatch::Contains);
+        const int none = int(sales::SearchResult::None), one = int(sales::SearchResult::One),
+                  many = int(sales::SearchResult::Many);
+        QTest::newRow("whole barcode") << "8880001" << whole << one << "8880001";
+        QTest::newRow("whole barcode, blanks around") << " 8880001 " << whole << one << "8880001";
+        QTest::newRow("contained in two") << "8880001" << contains << many << "8880001";
+        QTest::newRow("part of both") << "888000" << whole << many << "8880001";
+        QTest::newRow("the longer one") << "88800012" << whole << one << "88800012";
+        QTest::newRow("two products share it") << "5550" << whole << many << "5550";
+        QTest::newRow("no product") << "777" << whole << none << "";
+    }
+    void wholeBarcodeFoundBesideLongerOnes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, match);
+        QFETCH(int, result);
+        QFETCH(QString, first);
+        ShopFixture f;
+        for (const char *code : {"8880001", "88800012", "5550", "5550"})
+            addProduct(f.db(), code, "1");
+        store::RecordSet lookup(f.db());
+        QCOMPARE(int(sales::searchProducts(lookup, text, sales::BarcodeMatch(match))), result);
+        QCOMPARE(lookup.isEmpty() ? QString() : lookup.text("条形码"), first);
+    }
+
+    void scannedBarcodeThatLongerOnesContain_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("scan closed by Enter") << "scan enter" << "8880001" << "8880001 1 100 1";
+        QTest::newRow("scan ended by a pause") << "scan pause" << "8880001" << "8880001 1 100 1";
+        QTest::newRow("the longer code") << "scan enter" << "88800012" << "88800012 1 100 2";
+        QTest::newRow("typed: the list, then Enter") << "typed" << "8880001" << "8880001 1 100 1";
+        QTest::newRow("part of both: the list") << "scan enter" << "888000" << "";
+    }
+    void scannedBarcodeThatLongerOnesContain()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        ShopFixture f;
+        addProduct(f.db(), "8880001", "1");
+        addProduct(f.db(), "88800012", "2");
+        Checkout w("170");
+        if (how == "typed") {
+            typeByHand(f, w.w, code);
+            // While typing, the codes holding the text are listed.
+            QVERIFY(w->DBGridEh2->isVisible());
+            QVERIFY(basketRows(f.db(), "170").isEmpty());
+            QTest::keyClick(w->Edit1, Qt::Key_Return);
+        } else {
+            typeAtPace(f, w.w, code, 4);
+            finishEntry(f, w.w, how.section(' ', 1));
+        }
+        QCOMPARE(basketRows(f.db(), "170"), expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(w->Edit1->text(), expected.isEmpty() ? code : QString());
+        QCOMPARE(w->DBGridEh2->isVisible(), expected.isEmpty());
+    }
+
+    void clickIntoTheEmptyBoxListsEveryProduct_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("expected"); // the basket row, "" for none
+        QTest::newRow("several: the list") << QStringList{"A", "B", "C"} << "";
+        QTest::newRow("only one: added") << QStringList{"A"} << "A 1 100 1";
+    }
+    void clickIntoTheEmptyBoxListsEveryProduct()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, expected);
+        ShopFixture f;
+        for (const QString &code : codes)
+            addProduct(f.db(), code, "1");
+        Checkout w("185");
+        // A click is no typing: the search runs at once.
+        QTest::mouseClick(w->Edit1, Qt::LeftButton);
+        QCOMPARE(basketRows(f.db(), "185"), expected.isEmpty() ? QStringList() : QStringList{expected});
+        QCOMPARE(w->DBGridEh2->isVisible(), expected.isEmpty());
+        if (expected.isEmpty())
+            QCOMPARE(w->ADOQuery2->rowCount(), int(codes.size()));
+    }
+
+    void lateEnterOfAScanListsNothing()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "6901234567892", "3");
+        addProduct(f.db(), "012345", "1");
+        Checkout w("187");
+        typeAtPace(f, w.w, "6901234567892", 4);
+        f.clock.tick += 30;
+        w->Timer1Timer();
+        QCOMPARE(basketRows(f.db(), "187"), QStringList{"6901234567892 1 100 3"});
+        // The scanner's Enter comes after the timer has added the code.
+        f.clock.tick += 10;
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QVERIFY(!w->DBGridEh2->isVisible());
+        // A cashier's own Enter in the empty box still lists every product.
+        f.clock.tick += 1000;
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QVERIFY(w->DBGridEh2->isVisible());
+        QCOMPARE(w->ADOQuery2->rowCount(), 2);
+        QCOMPARE(basketRows(f.db(), "187"), QStringList{"6901234567892 1 100 3"});
+    }
+
+    void codeTypedJustBeforeABasketKeyIsSearchedFirst()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "P", "2");
+        Checkout w("180");
+        typeAtPace(f, w.w, "P", 80);
+        QString shownQuantity;
+        whenShown<TFshuliang>("TFshuliang",
+                              [&](TFshuliang *d) { shownQuantity = d->Edit1->text(); });
+        QTest::keyClick(w->Edit1, Qt::Key_F8);
+        QCOMPARE(shownQuantity, QString("1"));
+        QCOMPARE(basketRows(f.db(), "180"), QStringList{"P 1 100 2"});
+        // The timer finds nothing left to add.
+        f.clock.tick += 300;
+        w->Timer1Timer();
+        QCOMPARE(basketRows(f.db(), "180"), QStringList{"P 1 100 2"});
+    }
+
     void quantityDialog_data()
     {
         QTest::addColumn<QString>("typed");
@@ -443,6 +671,93 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown[0].kind, QString("info"));
         QVERIFY(d.isVisible());
+    }
+
+    void windowShowsEverythingWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024×768") << QSize(1024, 768);
+        QTest::newRow("1280×1024") << QSize(1280, 1024);
+        QTest::newRow("1920×1080") << QSize(1920, 1080);
+    }
+    void windowShowsEverythingWhole()
+    {
+        QFETCH(QSize, size);
+        ShopFixture f;
+        for (const char *code : {"61", "62", "63", "64", "65", "66"})
+            addProduct(f.db(), code, "1");
+        Checkout w("190");
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(size);
+        for (const char *code : {"61", "62", "63", "64", "65", "66"})
+            typeByHand(f, w.w, code);
+        typeByHand(f, w.w, "6");
+        QVERIFY(w->DBGridEh2->isVisible());
+        // The largest total a basket can have.
+        w->Label27->setText("-922337203685477.5807");
+        w->layout()->activate();
+        QCOMPARE(w->size(), size);
+
+        const auto whole = [](QWidget *c) { return c->width() >= c->sizeHint().width(); };
+        const auto placed = [&](QWidget *c) { return QRect(c->mapTo(w.w, QPoint()), c->size()); };
+        QVERIFY(whole(w->Label27));
+        QVERIFY(whole(w->CheckBox1));
+        QVERIFY(!placed(w->Label27).intersects(placed(w->CheckBox1)));
+        QVERIFY(w->rect().contains(placed(w->CheckBox1)));
+
+        // The key hint breaks between entries only.
+        QGroupBox *keys = nullptr;
+        for (QGroupBox *g : w->findChildren<QGroupBox *>())
+            if (g->title() == "快捷键")
+                keys = g;
+        QVERIFY(keys);
+        QList<QRect> entries;
+        for (const char *entry : {"付款/结账:F5", "修改折扣:F6", "修改数量:F8", "会员:Ins",
+                                  "删除当前:delete", "删除全部:End", "打开钱箱:空格"}) {
+            QLabel *label = nullptr;
+            for (QLabel *l : keys->findChildren<QLabel *>())
+                if (l->text() == QString::fromUtf8(entry))
+                    label = l;
+            QVERIFY2(label && whole(label), entry);
+            const QRect r = placed(label);
+            QVERIFY2(placed(keys).contains(r), entry);
+            for (const QRect &other : entries)
+                QVERIFY2(!other.intersects(r), entry);
+            entries << r;
+        }
+        QVERIFY(w->rect().contains(placed(keys)));
+
+        // Five basket rows stay in view beside the lookup list.
+        const int rowsInView = w->DBGridEh1->viewport()->height()
+                               / w->DBGridEh1->verticalHeader()->defaultSectionSize();
+        QVERIFY2(rowsInView >= 5, qPrintable(QString::number(rowsInView)));
+        QVERIFY(w->rect().contains(placed(w->DBGridEh2)));
+    }
+
+    void discountBoxesShowTwelveDigitsWhole_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::newRow("rate") << 1;
+        QTest::newRow("amount") << 2;
+        QTest::newRow("remainder") << 3;
+    }
+    void discountBoxesShowTwelveDigitsWhole()
+    {
+        QFETCH(int, box);
+        ShopFixture f;
+        TFdazhe d;
+        d.show();
+        QLineEdit *e = box == 1 ? d.Edit1 : box == 2 ? d.Edit2 : d.Edit3;
+        const QString amount = "-123456789012.3456";
+        e->setText(amount);
+        const auto cursorX = [e](int pos) {
+            e->setCursorPosition(pos);
+            e->grab(); // the box scrolls its text when it paints
+            return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        };
+        // A box too narrow scrolls its text to keep the cursor at the end in view.
+        const int shown = cursorX(int(amount.size())) - cursorX(0);
+        QCOMPARE(shown, QFontMetrics(e->font()).horizontalAdvance(amount));
     }
 
     void emptyBasketKeysDoNothing()
