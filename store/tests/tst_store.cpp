@@ -581,6 +581,11 @@ private slots:
         }
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QCOMPARE(ini.readAll(), damaged);
+
+        // The print switch reads a damaged file as off; writing it says what is wrong.
+        QVERIFY(QFile::copy(szIniPath(), tsyqIniPath()));
+        QVERIFY(!readPrintSwitch());
+        QVERIFY_THROWS_EXCEPTION(Error, writePrintSwitch(true));
     }
 };
 
