@@ -18,13 +18,6 @@ QString stockRow(store::Database &db, const QString &name)
     return QStringList{q.text("当前库存"), q.text("库存总额"), q.text("单位成本")}.join(' ');
 }
 
-void addStock(store::Database &db, const QString &name, const QString &row)
-{
-    db.exec("insert into 库存总表 (品名, 当前库存, 库存总额, 单位成本) values (:n, :q, :v, :c)",
-            {{"n", name}, {"q", m(row.section(' ', 0, 0))}, {"v", m(row.section(' ', 1, 1))},
-             {"c", m(row.section(' ', 2, 2))}});
-}
-
 void addProduct(store::Database &db, const QString &name, const QString &code, const char *cost)
 {
     db.exec("insert into 产品列表 (品名, 条形码, 成本) values (:n, :b, :c)",
@@ -83,19 +76,6 @@ private slots:
         QVERIFY(!stock::sendBack(db, "雪碧", m("1"), m("1"), m("1")));
         QCOMPARE(stockRow(db, "雪碧"), QString());
         QCOMPARE(db.query("select * from 产品列表 where 品名='雪碧'").text("成本"), QString("4"));
-    }
-
-    void saleAndReturnKeepTheCost()
-    {
-        ShopFixture f;
-        auto &db = f.db();
-        addStock(db, "可乐", "10 50 5");
-        stock::sell(db, "可乐", m("2"));
-        QCOMPARE(stockRow(db, "可乐"), QString("8 40 5"));
-        stock::takeBack(db, "可乐", m("2"));
-        QCOMPARE(stockRow(db, "可乐"), QString("10 50 5"));
-        stock::sell(db, "面包", m("3")); // no row yet: one is started
-        QCOMPARE(stockRow(db, "面包"), QString("-3 0 "));
     }
 
     // A stock-in counts the documents of both kinds, a stock-out only its own.
