@@ -6,7 +6,7 @@
 #include "store/datamodule.h"
 #include "store/error.h"
 #include "store/runtime.h"
-#include "store/win/settingsdialog.h"
+#include "desk/settingsdialog.h"
 #include "ui/appearance.h"
 #include "ui/messages.h"
 #include "ui/windows.h"

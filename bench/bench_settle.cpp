@@ -77,7 +77,6 @@ static void BM_Settle50Rows(benchmark::State &state)
     }
     sales::Sale sale;
     sale.basketKey = QStringLiteral("bench");
-    sale.total = Money::fromInt(300);
     sale.card = QStringLiteral("8");
     for (auto _ : state) {
         state.PauseTiming();

@@ -1,4 +1,5 @@
 #include "basket.h"
+#include "saleops.h"
 
 #include "store/error.h"
 #include "store/runtime.h"
@@ -84,6 +85,8 @@ void Basket::add(const Product &p)
         QStringLiteral("select * from 销售临时表 where 条形码=:条形码 and 时间=:时间"),
         {{"条形码", p.barcode}, {"时间", m_key}});
     if (held.isEmpty()) {
+        const Money amount = lineAmount(p.price, Money::fromInt(1), kHundred);
+        checkTotalWith(amount, -1);
         m_rows.append();
         m_rows.setField("条形码", p.barcode);
         m_rows.setField("品名", p.name);
@@ -93,7 +96,7 @@ void Basket::add(const Product &p)
         m_rows.setField("销售价", p.price);
         m_rows.setField("数量", Money::fromInt(1));
         m_rows.setField("打折", kHundred);
-        m_rows.setField("金额合计", lineAmount(p.price, Money::fromInt(1), kHundred));
+        m_rows.setField("金额合计", amount);
         m_rows.setField("时间", m_key);
         m_rows.setField("操作员", caozuoyuan);
         postOrCancel();
@@ -119,18 +122,39 @@ void Basket::add(const Product &p)
     saveWith(QStringLiteral("数量"), quantityAfterAddingAgain(m_rows.money("数量")));
 }
 
-// A change whose amount cannot be computed or saved leaves the row as stored, so a later
-// save never writes a quantity or rate without its amount.
+// A change whose line amount or basket total cannot be represented, or that cannot be saved,
+// leaves the row as stored, so a later save never writes a quantity or rate without its
+// amount and the total always stays the sum of the rows.
 void Basket::saveWith(const QString &field, Money value)
 {
     try {
         m_rows.setField(field, value);
-        m_rows.setField("金额合计", lineAmount(m_rows.money("销售价"), m_rows.money("数量"),
-                                               m_rows.money("打折")));
+        Money amount;
+        try {
+            amount = lineAmount(m_rows.money("销售价"), m_rows.money("数量"), m_rows.money("打折"));
+        } catch (const store::Error &) {
+            throw store::Error(kAmountTooLarge);
+        }
+        checkTotalWith(amount, m_rows.value("编号").toLongLong());
+        m_rows.setField("金额合计", amount);
         m_rows.post();
     } catch (...) {
         m_rows.cancel();
         throw;
+    }
+}
+
+void Basket::checkTotalWith(Money amount, qint64 rowId) const
+{
+    store::Query q = m_db.query(QStringLiteral("select 编号, 金额合计 from 销售临时表 where 时间=:时间"),
+                                {{"时间", m_key}});
+    try {
+        Money total = amount;
+        for (q.first(); !q.eof(); q.next())
+            if (q.integer("编号") != rowId)
+                total += q.money("金额合计");
+    } catch (const store::Error &) {
+        throw store::Error(kAmountTooLarge);
     }
 }
 

@@ -65,6 +65,8 @@ public:
     void clear();
 
     // A new row for the product, or one more of it on the row that already holds its barcode.
+    // Every change below throws store::Error(kAmountTooLarge) and leaves the row as stored
+    // when its line amount or the basket total would exceed the range of an amount.
     void add(const Product &p);
     // The current row; false (and nothing changed) on an empty basket.
     bool setQuantity(store::Money quantity);
@@ -79,6 +81,9 @@ public:
 
 private:
     void saveWith(const QString &field, store::Money value);
+    // Throws unless the basket's total, with `amount` in place of row `rowId`'s (a new row
+    // when no row has that id), stays within range.
+    void checkTotalWith(store::Money amount, qint64 rowId) const;
     void postOrCancel();
 
     store::Database &m_db;

@@ -6,6 +6,7 @@
 #include "quantitydialog.h"
 #include "settlement.h"
 
+#include "members/memberops.h"
 #include "store/datamodule.h"
 #include "store/runtime.h"
 #include "store/settings.h"
@@ -607,20 +608,14 @@ void TFxiaoshou_fukuan::clearBasket()
 void TFxiaoshou_fukuan::lookUpCardAgain()
 {
     ui::guarded(this, [&] {
-        const store::Query q = DM->ADOConnection1->query(
-            QStringLiteral("select * from 客户资料 where 手工编码 like :手工编码"),
-            {{"手工编码", u'%' + Edit3->text() + u'%'}});
-        if (q.isEmpty()) {
-            ui::info(this, QStringLiteral("没有找到相似的会员卡号"));
+        const members::CardCheck check = members::checkCard(*DM->ADOConnection1, Edit3->text());
+        if (!check.member) {
+            ui::info(this, check.refusal);
             return;
         }
-        if (q.recordCount() > 1) {
-            ui::info(this, QStringLiteral("没有相似的会员卡号数为：%1个").arg(q.recordCount()));
-            return;
-        }
-        Edit4->setText(q.text("客户姓名"));
-        Edit5->setText(q.text("积分"));
-        Edit3->setText(q.text("手工编码"));
+        Edit4->setText(check.member->name);
+        Edit5->setText(check.member->pointsText);
+        Edit3->setText(check.member->card);
     });
 }
 

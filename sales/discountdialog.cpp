@@ -2,6 +2,7 @@
 
 #include "basket.h"
 
+#include "ui/amountedit.h"
 #include "ui/enterkeys.h"
 #include "ui/messages.h"
 
@@ -55,9 +56,9 @@ void addRow(QGridLayout *g, int row, const QString &caption, QLineEdit *box, con
 TFdazhe::TFdazhe(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("单品打折"));
-    Edit1 = new QLineEdit(this);
-    Edit2 = new QLineEdit(this);
-    Edit3 = new QLineEdit(this);
+    Edit1 = new ui::AmountEdit(QStringLiteral("折扣率"), this);
+    Edit2 = new ui::AmountEdit(QStringLiteral("折扣金额"), this);
+    Edit3 = new ui::AmountEdit(QStringLiteral("应收金额"), this);
     Button1 = new QPushButton(QStringLiteral("确定"), this);
     Button2 = new QPushButton(QStringLiteral("取消"), this);
     Button1->setAutoDefault(false);
@@ -103,9 +104,9 @@ void TFdazhe::Edit1Enter()
 {
     if (!Edit1->text().isEmpty()) {
         const bool ok = ui::guarded(this, [&] {
-            const Money amount = sales::discountedAmount(Money::parse(Edit1->text()), LineAmount);
-            Edit2->setText(amount.toString());
-            Edit3->setText((LineAmount - amount).toString());
+            const Money amount = sales::discountedAmount(Edit1->value(), LineAmount);
+            Edit2->setValue(amount);
+            Edit3->setValue(LineAmount - amount);
         });
         if (!ok)
             return;
@@ -120,15 +121,15 @@ void TFdazhe::Edit2Enter()
         return;
     }
     ui::guarded(this, [&] {
-        const Money amount = Money::parse(Edit2->text());
+        const Money amount = Edit2->value();
         if (LineAmount.isZero()) {
             // Nothing to take a share of: the rate has to be typed.
             ui::info(this, QStringLiteral("该商品金额为0，不能由折扣金额算出折扣率，请直接输入折扣率。"));
             Edit1->setFocus();
             return;
         }
-        Edit1->setText(sales::rateForAmount(amount, LineAmount).toString());
-        Edit3->setText((LineAmount - amount).toString());
+        Edit1->setValue(sales::rateForAmount(amount, LineAmount));
+        Edit3->setValue(LineAmount - amount);
         Edit3->setFocus();
     });
 }
@@ -136,7 +137,7 @@ void TFdazhe::Edit2Enter()
 void TFdazhe::Button1Click()
 {
     ui::guarded(this, [&] {
-        Rate = Money::parse(Edit1->text());
+        Rate = Edit1->value();
         accept();
     });
 }

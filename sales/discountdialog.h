@@ -2,9 +2,10 @@
 
 #include "store/money.h"
 
+#include "ui/amountedit.h"
+
 #include <QDialog>
 
-class QLineEdit;
 class QPushButton;
 
 // "单品打折": the checkout sets LineAmount (price × quantity of the row); afterwards Rate
@@ -18,9 +19,9 @@ public:
     store::Money LineAmount;
     store::Money Rate;
 
-    QLineEdit *Edit1; // 折扣率 (%)
-    QLineEdit *Edit2; // 折扣金额 (元)
-    QLineEdit *Edit3; // 应收金额 (元)
+    ui::AmountEdit *Edit1; // 折扣率 (%)
+    ui::AmountEdit *Edit2; // 折扣金额 (元)
+    ui::AmountEdit *Edit3; // 应收金额 (元)
     QPushButton *Button1; // 确定
     QPushButton *Button2; // 取消
 

@@ -1,5 +1,6 @@
 #include "memberdialog.h"
 
+#include "members/memberops.h"
 #include "store/datamodule.h"
 #include "ui/messages.h"
 
@@ -33,22 +34,22 @@ void TFhuiyuan::showEvent(QShowEvent *e)
 void TFhuiyuan::Button1Click()
 {
     ui::guarded(this, [&] {
-        const store::Query q = DM->ADOConnection1->query(
-            QStringLiteral("select * from 客户资料 where 手工编码=:手工编码"),
-            {{"手工编码", Edit1->text()}});
-        if (q.isEmpty()) {
+        const QList<members::Member> found =
+            members::membersWithCard(*DM->ADOConnection1, Edit1->text());
+        if (found.isEmpty()) {
             ui::info(this, QStringLiteral("没有找到该会员"));
             return;
         }
-        if (q.recordCount() > 1) {
+        if (found.size() > 1) {
             ui::info(this, QStringLiteral("该会员卡号对应多个客户资料"));
             return;
         }
+        const members::Member &m = found.first();
         CardNo = Edit1->text();
-        MemberName = q.text("客户姓名");
-        Points = q.text("积分");
-        MemberType = q.text("客户类型");
-        Balance = q.text("帐户余额");
+        MemberName = m.name;
+        Points = m.pointsText;
+        MemberType = m.type;
+        Balance = m.balanceText;
         accept();
     });
 }

@@ -1,5 +1,6 @@
 #include "paymentdialog.h"
 
+#include "ui/amountedit.h"
 #include "ui/enterkeys.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
@@ -16,25 +17,16 @@
 using store::Money;
 
 namespace {
-QLineEdit *amountBox(QWidget *parent, const QString &initial)
+ui::AmountEdit *amountBox(QWidget *parent, const QString &field)
 {
-    auto *e = new QLineEdit(initial, parent);
+    auto *e = new ui::AmountEdit(field, parent);
+    e->setText(QStringLiteral("0"));
     e->setAlignment(Qt::AlignRight);
     QFont f = e->font();
     f.setPointSize(14);
     e->setFont(f);
     e->setMinimumWidth(160);
     return e;
-}
-
-Money amountOf(const QLineEdit *box, const QString &caption)
-{
-    const QString t = box->text().trimmed();
-    if (t.isEmpty())
-        return {};
-    if (auto v = Money::tryParse(t))
-        return *v;
-    throw store::Error(QStringLiteral("“%1”中的“%2”不是有效的金额").arg(caption, box->text()));
 }
 } // namespace
 
@@ -47,8 +39,8 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget *parent) : QDialog(parent)
 
     auto *cash = new QWidget;
     auto *cashForm = new QFormLayout(cash);
-    Edit13 = amountBox(cash, QStringLiteral("0"));
-    Edit14 = amountBox(cash, QStringLiteral("0"));
+    Edit13 = amountBox(cash, QStringLiteral("收取"));
+    Edit14 = amountBox(cash, QStringLiteral("找零"));
     Edit14->setReadOnly(true);
     cashForm->addRow(QStringLiteral("收取："), Edit13);
     cashForm->addRow(QStringLiteral("找零："), Edit14);
@@ -63,10 +55,10 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget *parent) : QDialog(parent)
 
     auto *combined = new QWidget;
     auto *combinedForm = new QFormLayout(combined);
-    Edit16 = amountBox(combined, QStringLiteral("0"));
-    Edit17 = amountBox(combined, QStringLiteral("0"));
-    Edit18 = amountBox(combined, QStringLiteral("0"));
-    Editxyk = amountBox(combined, QStringLiteral("0"));
+    Edit16 = amountBox(combined, QStringLiteral("现金"));
+    Edit17 = amountBox(combined, QStringLiteral("代金卷"));
+    Edit18 = amountBox(combined, QStringLiteral("储值支付"));
+    Editxyk = amountBox(combined, QStringLiteral("信用卡"));
     combinedForm->addRow(QStringLiteral("现    金"), Edit16);
     combinedForm->addRow(QStringLiteral("代 金 卷"), Edit17);
     combinedForm->addRow(QStringLiteral("储值支付"), Edit18);
@@ -117,7 +109,7 @@ void TFshoukuan_tishi::FormShow()
 {
     Confirmed = false;
     PageControl1->setCurrentIndex(CashTab);
-    Edit13->setText(AmountDue.toString());
+    Edit13->setValue(AmountDue);
     Edit14->setText(QStringLiteral("0"));
     Edit13->setFocus();
     Edit13->selectAll();
@@ -125,14 +117,19 @@ void TFshoukuan_tishi::FormShow()
 
 void TFshoukuan_tishi::Edit13Change()
 {
-    const QString t = Edit13->text().trimmed();
-    if (t.isEmpty())
+    if (Edit13->text().trimmed().isEmpty())
         return;
     // A half-typed amount ("-", "1.") shows no change yet; 确定 reports a wrong one.
-    if (auto tendered = Money::tryParse(t))
-        Edit14->setText((*tendered - AmountDue).toString());
-    else
+    const std::optional<Money> tendered = Edit13->typed();
+    if (!tendered) {
         Edit14->clear();
+        return;
+    }
+    try {
+        Edit14->setValue(*tendered - AmountDue);
+    } catch (const store::Error &) {
+        Edit14->clear(); // beyond any amount: 确定 refuses it
+    }
 }
 
 sales::Payment TFshoukuan_tishi::payment() const
@@ -145,10 +142,10 @@ sales::Payment TFshoukuan_tishi::payment() const
         break;
     case CombinedTab:
         p.mode = sales::PayMode::Combined;
-        p.cash = amountOf(Edit16, QStringLiteral("现金"));
-        p.voucher = amountOf(Edit17, QStringLiteral("代金卷"));
-        p.storedValue = amountOf(Edit18, QStringLiteral("储值支付"));
-        p.creditCard = amountOf(Editxyk, QStringLiteral("信用卡"));
+        p.cash = Edit16->valueOrZero();
+        p.voucher = Edit17->valueOrZero();
+        p.storedValue = Edit18->valueOrZero();
+        p.creditCard = Editxyk->valueOrZero();
         break;
     default:
         p.mode = sales::PayMode::Cash;
@@ -162,7 +159,7 @@ void TFshoukuan_tishi::Button1Click()
     // A box that holds no number keeps the dialog open with the error shown.
     const bool ok = ui::guarded(this, [this] {
         if (PageControl1->currentIndex() == CashTab)
-            Money::parse(Edit13->text());
+            Edit13->value();
         payment();
     });
     if (!ok)

@@ -2,6 +2,8 @@
 
 #include "saleops.h"
 
+#include "ui/amountedit.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -29,13 +31,13 @@ public:
     sales::Payment payment() const;
 
     QTabWidget *PageControl1;
-    QLineEdit *Edit13;  // 收取：
-    QLineEdit *Edit14;  // 找零：
+    ui::AmountEdit *Edit13;  // 收取：
+    ui::AmountEdit *Edit14;  // 找零：
     QLineEdit *Edit15;  // 签单人签字
-    QLineEdit *Edit16;  // 现    金
-    QLineEdit *Edit17;  // 代 金 卷
-    QLineEdit *Edit18;  // 储值支付
-    QLineEdit *Editxyk; // 信 用 卡
+    ui::AmountEdit *Edit16;  // 现    金
+    ui::AmountEdit *Edit17;  // 代 金 卷
+    ui::AmountEdit *Edit18;  // 储值支付
+    ui::AmountEdit *Editxyk; // 信 用 卡
     QPushButton *Button1; // 确定
     QPushButton *Button2; // 取消
 

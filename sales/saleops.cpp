@@ -1,7 +1,7 @@
 #include "saleops.h"
 
-#include "store/dates.h"
-#include "store/recordset.h"
+#include "stock/stockops.h"
+#include "store/dailynumber.h"
 #include "store/runtime.h"
 
 
@@ -13,16 +13,7 @@ using store::Query;
 
 QString nextSaleNo(const QString &maxNo, const QDate &today)
 {
-    const QString day = today.toString(QStringLiteral("yyyyMMdd"));
-    if (maxNo.isEmpty() || maxNo.left(8) != day)
-        return day + QStringLiteral("0001");
-    bool ok = false;
-    const int counter = maxNo.mid(8).toInt(&ok);
-    if (!ok || maxNo.size() != 12)
-        throw store::Error(QStringLiteral("今天的销售单号“%1”不是有效的单号").arg(maxNo));
-    if (counter >= 9999)
-        throw Refusal(kDayFull);
-    return day + QStringLiteral("%1").arg(counter + 1, 4, 10, QLatin1Char('0'));
+    return store::nextDailyNumber(QString(), maxNo, today, 4, kDayFull);
 }
 
 QString takeSaleNo(Database &db, const QDateTime &now)
@@ -36,27 +27,16 @@ QString takeSaleNo(Database &db, const QDateTime &now)
     return nextSaleNo(q.isEmpty() ? QString() : q.text("cc"), today);
 }
 
-int similarCardCount(Database &db, const QString &card)
+Money sumOfLines(const QList<SaleLine> &lines)
 {
-    return db.query(QStringLiteral("select * from 客户资料 where 手工编码 like :手工编码"),
-                    {{"手工编码", u'%' + card + u'%'}})
-        .recordCount();
-}
-
-void moveStock(Database &db, const QString &name, Money quantity)
-{
-    // Read, recompute and write back the one row: another copy of the program may have
-    // changed it a moment ago, so nothing is carried over from earlier reads.
-    store::RecordSet stock(db);
-    stock.open(QStringLiteral("select * from 库存总表 where 品名=:品名"), {{"品名", name}});
-    stock.edit(); // no row: a new one is started
-    const Money cost = Money::mulDiv({stock.money("单位成本"), quantity}, Money::fromInt(1));
-    const Money onHand = stock.money("当前库存") + quantity;
-    const Money value = stock.money("库存总额") + cost;
-    stock.setField("品名", name);
-    stock.setField("当前库存", onHand);
-    stock.setField("库存总额", value);
-    stock.post();
+    Money total;
+    try {
+        for (const SaleLine &l : lines)
+            total += l.amount;
+    } catch (const store::Error &) {
+        throw store::Error(kAmountTooLarge);
+    }
+    return total;
 }
 
 namespace {
@@ -81,22 +61,13 @@ QList<SaleLine> readBasket(Database &db, const QString &key)
     return lines;
 }
 
-// The stored value is checked and taken while the write lock is held, so two checkouts
-// cannot both spend the same balance.
 void takeStoredValue(Database &db, const QString &card, Money amount)
 {
     if (amount.isZero())
         return;
     if (card.isEmpty())
         throw Refusal(kStoredValueNeedsMember);
-    const Query q = db.query(QStringLiteral("select 帐户余额 from 客户资料 where 手工编码=:手工编码"),
-                             {{"手工编码", card}});
-    if (q.isEmpty())
-        throw Refusal(kStoredValueNoMember.arg(card));
-    if (amount > q.money("帐户余额"))
-        throw Refusal(kBalanceShort);
-    db.exec(QStringLiteral("update 客户资料 set 帐户余额=帐户余额-:本次消费 where 手工编码=:手工编码"),
-            {{"本次消费", amount}, {"手工编码", card}});
+    members::spendStoredValue(db, card, amount);
 }
 
 const QString kInsertSaleRow = QStringLiteral(
@@ -116,6 +87,7 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
     done.lines = readBasket(db, sale.basketKey);
     if (done.lines.isEmpty())
         throw Refusal(kEmptyBasket);
+    done.total = sumOfLines(done.lines);
     done.saleNo = takeSaleNo(db, now);
 
     // The columns a payment mode leaves without a value stay NULL.
@@ -123,7 +95,7 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
     const Payment &p = sale.payment;
     switch (p.mode) {
     case PayMode::Cash:
-        pay.set("现金收入", sale.total);
+        pay.set("现金收入", done.total);
         break;
     case PayMode::SignedBill:
         pay.set("收款方式", QStringLiteral("签单"));
@@ -139,7 +111,7 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
     }
 
     for (const SaleLine &l : std::as_const(done.lines)) {
-        moveStock(db, l.name, -l.quantity);
+        stock::sell(db, l.name, l.quantity);
         Params row = pay;
         row.set("品名", l.name)
             .set("规格型号", l.model)
@@ -152,15 +124,14 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
             // The basket leaves the operator empty; the sale is the logged-in cashier's.
             .set("操作员", l.operatorName.isEmpty() ? caozuoyuan : l.operatorName)
             .set("日期时间", now)
-            .set("折后金额", sale.total)
+            .set("折后金额", done.total)
             .set("打折", l.rate)
             .set("会员卡号", sale.card.isEmpty() ? QVariant() : QVariant(sale.card));
         db.exec(kInsertSaleRow, row);
     }
 
     if (!sale.card.isEmpty())
-        db.exec(QStringLiteral("update 客户资料 set 积分=积分+:金额 where 手工编码=:手工编码"),
-                {{"金额", sale.total}, {"手工编码", sale.card}});
+        members::creditPoints(db, sale.card, done.total);
 
     // The receipt still finds the basket rows; the basket is emptied with the same commit.
     if (beforeCommit)
@@ -183,7 +154,7 @@ ReturnedSale returnSale(Database &db, const QString &saleNo)
     Money lineSum;
     bool collectedCombined = false;
     for (rows.first(); !rows.eof(); rows.next()) {
-        moveStock(db, rows.text("品名"), rows.money("数量"));
+        stock::takeBack(db, rows.text("品名"), rows.money("数量"));
         lineSum += rows.money("金额合计");
         if (back.card.isEmpty())
             back.card = rows.text("会员卡号");
@@ -196,9 +167,8 @@ ReturnedSale returnSale(Database &db, const QString &saleNo)
         // same sum again. 账户支付 holds the stored value the sale or its collection took.
         back.points = collectedCombined ? lineSum + lineSum : lineSum;
         back.storedValue = rows.money("账户支付");
-        db.exec(QStringLiteral("update 客户资料 set 积分=积分-:积分,帐户余额=帐户余额+:帐户余额 "
-                               "where 手工编码=:手工编码"),
-                {{"积分", back.points}, {"帐户余额", back.storedValue}, {"手工编码", back.card}});
+        members::debitPoints(db, back.card, back.points);
+        members::refundStoredValue(db, back.card, back.storedValue);
     }
 
     db.exec(QStringLiteral("delete from 销售明细表 where 销售单号=:销售单号"), {{"销售单号", saleNo}});

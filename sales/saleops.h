@@ -1,5 +1,6 @@
 #pragma once
 
+#include "members/memberops.h"
 #include "store/database.h"
 #include "store/error.h"
 #include "store/money.h"
@@ -14,18 +15,16 @@ namespace sales {
 using store::Money;
 
 // A refusal the cashier reads as a plain message; nothing has been written.
-class Refusal : public store::Error
-{
-public:
-    using store::Error::Error;
-};
+using Refusal = store::Refusal;
 
+using members::kBalanceShort;
+using members::kStoredValueNoMember;
 inline const QString kNoSuchSale = QStringLiteral("没有找到该单号或者该单号已经退货！！");
 inline const QString kEmptyBasket = QStringLiteral("无购买商品记录！！");
-inline const QString kBalanceShort = QStringLiteral("帐户余额不足");
 inline const QString kStoredValueNeedsMember =
     QStringLiteral("使用储值支付必须先输入会员卡号（Ins），请输入会员卡号或者将储值支付改为0");
-inline const QString kStoredValueNoMember = QStringLiteral("没有找到储值支付的会员卡号：%1");
+// A line amount or a basket total beyond what an amount can hold.
+inline const QString kAmountTooLarge = QStringLiteral("金额超出允许范围");
 inline const QString kDayFull =
     QStringLiteral("今天的销售单已满9999笔，不能再结账！请明天再结账或者联系管理员。");
 
@@ -36,13 +35,6 @@ QString nextSaleNo(const QString &maxNo, const QDate &today);
 // The number for a sale at `now`, read from the stored sales. Runs inside the write
 // transaction, so no other program copy can take the same number before the commit.
 QString takeSaleNo(store::Database &db, const QDateTime &now);
-
-// How many members' card numbers contain `card`.
-int similarCardCount(store::Database &db, const QString &card);
-
-// Adds `quantity` to the inventory row of `name` and its cost to the stock value; a name
-// without a row gets one. Negative for a sale, positive for a return.
-void moveStock(store::Database &db, const QString &name, Money quantity);
 
 enum class PayMode { Cash, SignedBill, Combined };
 
@@ -62,9 +54,8 @@ struct SaleLine
 struct Sale
 {
     QString basketKey;
-    Money total;      // the checkout's total label: amount due, 折后金额, points
     Payment payment;
-    QString card;     // the attached member card; empty without a member
+    QString card;     // the member's card; empty without a member
 };
 
 struct SettledSale
@@ -72,10 +63,15 @@ struct SettledSale
     QString saleNo;
     QDateTime time;
     QList<SaleLine> lines; // the basket rows, in basket order
+    Money total;           // the sum of their amounts: 折后金额, cash taken, points
 };
+
+// The sum of the lines' amounts; throws store::Error(kAmountTooLarge) beyond the range.
+Money sumOfLines(const QList<SaleLine> &lines);
 
 // Records the basket as a sale in one write transaction: the number, the stock, one
 // 销售明细表 row per basket row, the member's points and stored value, the basket emptied.
+// The total charged is the sum of the basket rows as read inside the transaction.
 // `beforeCommit` (the receipt) runs inside the transaction while the basket rows still
 // exist; whatever it or a statement throws rolls everything back and reaches the caller.
 SettledSale settle(store::Database &db, const Sale &sale, const QDateTime &now,

@@ -5,6 +5,7 @@
 #include "receipt.h"
 #include "saleops.h"
 
+#include "members/memberops.h"
 #include "store/datamodule.h"
 #include "store/runtime.h"
 #include "ui/messages.h"
@@ -15,26 +16,25 @@
 
 namespace {
 
-// Step 1: the attached card must name exactly one member.
-bool memberCardUsable(TFxiaoshou_fukuan &w, const QString &card)
+// Step 1: the attached card must name one member. Returns false when it is refused; `card`
+// becomes the card of the member found (empty without a member).
+bool memberCardUsable(TFxiaoshou_fukuan &w, QString &card)
 {
     if (card.isEmpty())
         return true;
-    const int n = sales::similarCardCount(*DM->ADOConnection1, card);
-    if (n == 0) {
-        ui::info(&w, QStringLiteral("没有找到相似的会员卡号"));
+    const members::CardCheck check = members::checkCard(*DM->ADOConnection1, card);
+    if (!check.member) {
+        ui::info(&w, check.refusal);
         return false;
     }
-    if (n > 1) {
-        ui::info(&w, QStringLiteral("没有相似的会员卡号数为：%1个").arg(n));
-        return false;
-    }
+    // Points go to the member found, also when the box holds only part of the card.
+    card = check.member->card;
     return true;
 }
 
 void settle(TFxiaoshou_fukuan &w)
 {
-    const QString card = w.Edit3->text();
+    QString card = w.Edit3->text();
     if (!memberCardUsable(w, card))
         return;
 
@@ -47,14 +47,14 @@ void settle(TFxiaoshou_fukuan &w)
     }
 
     TFshoukuan_tishi *pay = TFshoukuan_tishi::shared();
-    pay->AmountDue = store::Money::parse(w.Label27->text());
+    // The amount due is read from the basket rows, not from the total label.
+    pay->AmountDue = w.basket().total();
     pay->exec();
     if (!pay->Confirmed)
         return;
 
     sales::Sale sale;
     sale.basketKey = w.BasketKey;
-    sale.total = pay->AmountDue;
     sale.payment = pay->payment();
     sale.card = card;
     const bool print = w.CheckBox1->isChecked();

@@ -1,8 +1,7 @@
 #include "products.h"
 
+#include "store/error.h"
 #include "store/money.h"
-
-#include <QRegularExpression>
 
 namespace stock {
 
@@ -51,15 +50,13 @@ bool barcodeTaken(store::Database &db, const QString &barcode)
 
 QString amountRefusal(const QString &field, const QString &text, bool required)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() && !required)
-        return {};
-    if (store::Money::tryParse(t))
-        return {};
-    static const QRegularExpression numeric(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (numeric.match(t).hasMatch())
-        return QStringLiteral("“%1”超出允许范围（±922337203685477.5807）").arg(field);
-    return QStringLiteral("“%1”必须是数字，“%2”不是有效的数字").arg(field, text);
+    try {
+        store::Money::parse(text, field,
+                            required ? store::Money::Blank::Refused : store::Money::Blank::Zero);
+    } catch (const store::Error &e) {
+        return e.text();
+    }
+    return {};
 }
 
 } // namespace stock

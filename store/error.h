@@ -19,4 +19,11 @@ private:
     QByteArray m_utf8;
 };
 
+// A refusal the user reads as a plain message, not as a failure; nothing has been written.
+class Refusal : public Error
+{
+public:
+    using Error::Error;
+};
+
 } // namespace store

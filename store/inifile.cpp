@@ -2,33 +2,44 @@
 #include "error.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
 #include <iconv.h>
+#include <optional>
 
 namespace store {
 
 namespace {
-QByteArray convert(const char *to, const char *from, const QByteArray &in)
+// Converts between two encodings; empty when a character cannot be converted, so no byte
+// is ever dropped or passed through unconverted.
+std::optional<QByteArray> convert(const char *to, const char *from, const QByteArray &in)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1))
-        return in;
+        return std::nullopt;
     QByteArray out(in.size() * 4 + 16, Qt::Uninitialized);
     char *src = const_cast<char *>(in.constData());
     size_t srcLeft = size_t(in.size());
-    char *dst = out.data();
-    size_t dstLeft = size_t(out.size());
+    size_t used = 0;
+    bool ok = true;
     while (srcLeft > 0) {
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == size_t(-1)) {
-            if (errno == E2BIG)
-                break;
-            // An invalid byte: keep going past it rather than lose the rest of the file.
-            ++src;
-            --srcLeft;
+        char *dst = out.data() + used;
+        size_t dstLeft = size_t(out.size()) - used;
+        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        used = size_t(out.size()) - dstLeft;
+        if (r != size_t(-1))
+            continue;
+        if (errno != E2BIG) {
+            ok = false;
+            break;
         }
+        out.resize(out.size() * 2);
     }
     iconv_close(cd);
-    out.resize(out.size() - qsizetype(dstLeft));
+    if (!ok)
+        return std::nullopt;
+    out.resize(qsizetype(used));
     return out;
 }
 
@@ -47,7 +58,14 @@ QStringList readLines(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString text = fromGb18030(f.readAll());
+    QString text;
+    try {
+        text = fromGb18030(f.readAll());
+    } catch (const Error &) {
+        throw Error(QStringLiteral("无法读取“%1”：文件中有不是GB2312（GB18030）编码的文字。"
+                                   "请用记事本等工具修正该文件，或者删除它以恢复默认设置。")
+                        .arg(path));
+    }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -65,8 +83,19 @@ QString keyOf(const QString &line)
 }
 } // namespace
 
-QByteArray toGb18030(const QString &text) { return convert("GB18030", "UTF-8", text.toUtf8()); }
-QString fromGb18030(const QByteArray &bytes) { return QString::fromUtf8(convert("UTF-8", "GB18030", bytes)); }
+QByteArray toGb18030(const QString &text)
+{
+    if (auto bytes = convert("GB18030", "UTF-8", text.toUtf8()))
+        return *bytes;
+    throw Error(QStringLiteral("文字“%1”无法转换为GB2312（GB18030）编码").arg(text));
+}
+
+QString fromGb18030(const QByteArray &bytes)
+{
+    if (auto utf8 = convert("UTF-8", "GB18030", bytes))
+        return QString::fromUtf8(*utf8);
+    throw Error(QStringLiteral("文字不是有效的GB2312（GB18030）编码"));
+}
 
 QString IniFile::read(const QString &section, const QString &key, const QString &fallback) const
 {
@@ -117,10 +146,11 @@ void IniFile::write(const QString &section, const QString &key, const QString &v
             lines.insert(insertAt, entry);
         }
     }
-    QFile f(m_path);
     const QByteArray bytes = toGb18030(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()
-        || !f.flush())
+    // The new text goes to a temporary file that replaces the old one only once it is
+    // complete, so a power cut leaves either the old file or the new one, never an empty one.
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw Error(QStringLiteral("Unable to write to %1").arg(m_path));
 }
 

@@ -42,6 +42,13 @@ i128 checkedMul(i128 a, i128 b)
     return r;
 }
 
+// Well-formed decimal text that still failed to parse is too large; anything else is no number.
+bool tooLarge(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    return decimal.match(text.trimmed()).hasMatch();
+}
+
 } // namespace
 
 Money Money::fromInt(qint64 whole)
@@ -95,11 +102,23 @@ Money Money::parse(const QString &text)
 {
     if (auto m = tryParse(text))
         return *m;
-    // Well-formed decimal text that still failed is too large; anything else is no number.
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    if (decimal.match(text.trimmed()).hasMatch())
+    if (tooLarge(text))
         throw Error(rangeError());
     throw Error(QStringLiteral("“%1”不是有效的数字").arg(text));
+}
+
+Money Money::parse(const QString &text, const QString &field, Blank blank)
+{
+    if (text.trimmed().isEmpty()) {
+        if (blank == Blank::Zero)
+            return {};
+        throw Error(QStringLiteral("“%1”是空的，请输入数字").arg(field));
+    }
+    if (auto m = tryParse(text))
+        return *m;
+    if (tooLarge(text))
+        throw Error(QStringLiteral("“%1”超出允许范围（±922337203685477.5807）").arg(field));
+    throw Error(QStringLiteral("“%1”必须是数字，“%2”不是有效的数字").arg(field, text));
 }
 
 QString Money::toString() const

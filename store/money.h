@@ -26,6 +26,12 @@ public:
     static Money parse(const QString &text);
     static std::optional<Money> tryParse(const QString &text);
 
+    // What a blank input means: refused, or 0 where the input is optional.
+    enum class Blank { Refused, Zero };
+    // An input's text, as parse(); a refusal names the input's caption `field` and says
+    // whether it is blank, no number or too large.
+    static Money parse(const QString &text, const QString &field, Blank blank = Blank::Refused);
+
     constexpr qint64 units() const { return m_units; }
     constexpr bool isZero() const { return m_units == 0; }
     // "12", "12.5", "5.6715": no separators, no trailing zeros.

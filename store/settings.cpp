@@ -1,4 +1,5 @@
 #include "settings.h"
+#include "error.h"
 #include "inifile.h"
 #include "runtime.h"
 
@@ -61,8 +62,13 @@ void saveShopSettings(const ShopSettings &s)
 
 bool readPrintSwitch()
 {
-    return IniFile(tsyqIniPath()).read(QStringLiteral("销售打印"), kKey, QString())
-           == QStringLiteral("打印");
+    // An unreadable file reads as no setting: receipts stay off until the box is ticked.
+    try {
+        return IniFile(tsyqIniPath()).read(QStringLiteral("销售打印"), kKey, QString())
+               == QStringLiteral("打印");
+    } catch (const Error &) {
+        return false;
+    }
 }
 
 void writePrintSwitch(bool print)

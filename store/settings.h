@@ -24,7 +24,7 @@ void loadShopSettings();
 // throws "Unable to write to <path>" and the later ones are not attempted.
 void saveShopSettings(const ShopSettings &s);
 
-// tsyq.ini: whether the checkout prints a receipt.
+// tsyq.ini: whether the checkout prints a receipt; a missing or unreadable file means no.
 bool readPrintSwitch();
 void writePrintSwitch(bool print);
 

@@ -9,11 +9,13 @@
 
 namespace ui {
 
-OneFieldDialog::OneFieldDialog(const QString &title, const QString &label, QWidget *parent)
+OneFieldDialog::OneFieldDialog(const QString &title, const QString &label, QWidget *parent,
+                               QLineEdit *input)
     : QDialog(parent)
 {
     setWindowTitle(title);
-    Edit1 = new QLineEdit(this);
+    Edit1 = input ? input : new QLineEdit;
+    Edit1->setParent(this);
     Button1 = new QPushButton(QStringLiteral("确定"), this);
     Button2 = new QPushButton(QStringLiteral("取消"), this);
     // Enter belongs to the input, not to whichever button last had the focus.

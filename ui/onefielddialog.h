@@ -12,7 +12,9 @@ class OneFieldDialog : public QDialog
 {
     Q_OBJECT
 public:
-    OneFieldDialog(const QString &title, const QString &label, QWidget *parent = nullptr);
+    // `input`, when given, is the input to use (an amount input, say); the dialog owns it.
+    OneFieldDialog(const QString &title, const QString &label, QWidget *parent = nullptr,
+                   QLineEdit *input = nullptr);
 
     QLineEdit *Edit1;
     QPushButton *Button1; // 确定

@@ -102,20 +102,34 @@ void finishEntry(ShopFixture &f, TFxiaoshou_fukuan *w, const QString &how)
     }
 }
 
-// Acts on the shared dialog while it is shown modally, then closes it if still open.
+// Plays the cashier in a shared dialog once it is shown modally, then closes it if still
+// open. shown() tells whether it came up at all, so a key that opens nothing cannot pass for
+// a cancelled dialog; a script whose dialog never came is dropped with the object.
 template<typename T>
-void whenShown(const QString &className, std::function<void(T *)> act, bool *stayedOpen = nullptr)
+class DialogScript
 {
-    QTimer::singleShot(0, [=] {
-        T *d = ui::instanceOf<T>(className);
-        QVERIFY2(d && d->isVisible(), qPrintable(className + " is not shown"));
-        act(d);
-        if (stayedOpen)
-            *stayedOpen = d->isVisible();
-        if (d->isVisible())
-            d->reject();
-    });
-}
+public:
+    DialogScript(const QString &className, std::function<void(T *)> act)
+    {
+        QTimer::singleShot(0, &m_context, [this, className, act] {
+            T *d = ui::instanceOf<T>(className);
+            if (!d || !d->isVisible())
+                return;
+            m_shown = true;
+            act(d);
+            m_stayedOpen = d->isVisible();
+            if (d->isVisible())
+                d->reject();
+        });
+    }
+    bool shown() const { return m_shown; }
+    bool stayedOpen() const { return m_stayedOpen; }
+
+private:
+    QObject m_context;
+    bool m_shown = false;
+    bool m_stayedOpen = false;
+};
 
 // Fails the test if any of the checkout's dialogs comes up.
 bool anyDialogShown()
@@ -250,6 +264,53 @@ private slots:
         QCOMPARE(b.rows().text("数量"), QString("1"));
         b.setRate(Money::fromInt(90));
         QCOMPARE(basketRows(f.db(), "78"), QStringList{"P 1 90 180"});
+    }
+
+    // A change whose line amount or basket total an amount cannot hold is refused and the row
+    // stays as stored, so the total is always the sum of the rows.
+    void amountsBeyondRangeRefused_data()
+    {
+        QTest::addColumn<QString>("before"); // the quantities of A (3.5) and B (2)
+        QTest::addColumn<QString>("change"); // on B: "quantity N", "rate N" or "add"
+        QTest::newRow("line amount too large") << "1 1" << "quantity 500000000000000";
+        QTest::newRow("total too large") << "150000000000000 1" << "quantity 250000000000000";
+        QTest::newRow("rate makes the total too large")
+            << "150000000000000 100000000000000" << "rate 200";
+        QTest::newRow("adding again makes the total too large")
+            << "150000000000000 198668601842738" << "add";
+    }
+    void amountsBeyondRangeRefused()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, change);
+        ShopFixture f;
+        addProduct(f.db(), "A", "3.5");
+        addProduct(f.db(), "B", "2");
+        sales::Basket b(f.db(), "79");
+        b.open();
+        auto product = [&](const char *code) {
+            return sales::Product::fromQuery(
+                f.db().query("select * from 产品列表 where 条形码=:c", {{"c", code}}));
+        };
+        b.add(product("A"));
+        b.setQuantity(Money::parse(before.section(' ', 0, 0)));
+        b.add(product("B"));
+        b.setQuantity(Money::parse(before.section(' ', 1, 1)));
+        const QStringList stored = basketRows(f.db(), "79");
+        try {
+            if (change == "add")
+                b.add(product("B"));
+            else if (change.startsWith("quantity"))
+                b.setQuantity(Money::parse(change.section(' ', 1)));
+            else
+                b.setRate(Money::parse(change.section(' ', 1)));
+            QFAIL("accepted");
+        } catch (const store::Error &e) {
+            QCOMPARE(e.text(), QString("金额超出允许范围"));
+        }
+        QVERIFY(!b.rows().isEditing());
+        QCOMPARE(basketRows(f.db(), "79"), stored);
+        QCOMPARE(b.total(), Money::parse(stored[0].section(' ', 3)) + Money::parse(stored[1].section(' ', 3)));
     }
 
     void arrowsStepTheBasketOnce_data()
@@ -569,7 +630,11 @@ private slots:
         QTest::newRow("0 changes nothing") << "0" << false << "P 1 100 2" << "";
         QTest::newRow("-1 makes a negative line") << "-1" << false << "P -1 100 -2" << "";
         QTest::newRow("cancelled") << "5" << true << "P 1 100 2" << "";
-        QTest::newRow("not a number") << "abc" << false << "P 1 100 2" << "“abc”不是有效的数字";
+        QTest::newRow("not a number") << "abc" << false << "P 1 100 2"
+                                      << "“数量”必须是数字，“abc”不是有效的数字";
+        QTest::newRow("blank") << "" << false << "P 1 100 2" << "“数量”是空的，请输入数字";
+        QTest::newRow("amount beyond range") << "922337203685477" << false << "P 1 100 2"
+                                             << "金额超出允许范围";
     }
     void quantityDialog()
     {
@@ -581,19 +646,20 @@ private slots:
         addProduct(f.db(), "P", "2");
         Checkout w("300");
         typeByHand(f, w.w, "P");
-        bool stayedOpen = false;
-        whenShown<TFshuliang>("TFshuliang", [&](TFshuliang *d) {
+        const DialogScript<TFshuliang> script("TFshuliang", [&](TFshuliang *d) {
             QCOMPARE(d->Edit1->text(), QString("1"));
             d->Edit1->setText(typed);
             if (cancel)
                 QTest::mouseClick(d->Button2, Qt::LeftButton);
             else
                 QTest::keyClick(d->Edit1, Qt::Key_Return);
-        }, &stayedOpen);
+        });
         QTest::keyClick(w->DBGridEh1, Qt::Key_F8);
+        QVERIFY(script.shown());
         QCOMPARE(basketRows(f.db(), "300"), QStringList{expected});
         QCOMPARE(w->Label27->text(), expected.section(' ', 3));
-        QCOMPARE(stayedOpen, !error.isEmpty());
+        // A refused amount input keeps the dialog open; one the basket refuses closes it.
+        QCOMPARE(script.stayedOpen(), !error.isEmpty() && error != "金额超出允许范围");
         QCOMPARE(f.messages.lastText(), error);
     }
 
@@ -604,7 +670,7 @@ private slots:
         Checkout w("400");
         typeByHand(f, w.w, "P");
         w->basket().setQuantity(Money::fromInt(3));
-        whenShown<TFdazhe>("TFdazhe", [&](TFdazhe *d) {
+        const DialogScript<TFdazhe> script("TFdazhe", [&](TFdazhe *d) {
             QCOMPARE(d->LineAmount.toString(), QString("9.99"));
             testsupport::typeText(d->Edit1, "95");
             QTest::keyClick(d->Edit1, Qt::Key_Return);
@@ -615,6 +681,7 @@ private slots:
             QTest::keyClick(d->Edit3, Qt::Key_Return);
         });
         QTest::keyClick(w->Edit1, Qt::Key_F6);
+        QVERIFY(script.shown());
         QCOMPARE(basketRows(f.db(), "400"), QStringList{"P 3 95 9.4905"});
         QCOMPARE(w->Label27->text(), QString("9.4905"));
     }
@@ -622,18 +689,29 @@ private slots:
     void discountLeftUnchanged_data()
     {
         QTest::addColumn<int>("how");
-        QTest::newRow("取消") << 0;
-        QTest::newRow("Esc") << 1;
-        QTest::newRow("not a number") << 2;
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("取消") << 0 << QStringList{};
+        QTest::newRow("Esc") << 1 << QStringList{};
+        const QString notANumber = "“折扣率”必须是数字，“九十”不是有效的数字";
+        QTest::newRow("not a number") << 2 << QStringList{notANumber, notANumber};
+        QTest::newRow("rate left blank") << 3 << QStringList{"“折扣率”是空的，请输入数字"};
     }
     void discountLeftUnchanged()
     {
         QFETCH(int, how);
+        QFETCH(QStringList, messages);
         ShopFixture f;
         addProduct(f.db(), "P", "20");
         Checkout w("500");
         typeByHand(f, w.w, "P");
-        whenShown<TFdazhe>("TFdazhe", [&](TFdazhe *d) {
+        const DialogScript<TFdazhe> script("TFdazhe", [&](TFdazhe *d) {
+            if (how == 3) {
+                // The amount was typed, the rate box emptied again: 确定 names the empty box.
+                testsupport::typeText(d->Edit2, "2");
+                d->Edit1->clear();
+                d->Button1Click();
+                return;
+            }
             testsupport::typeText(d->Edit1, how == 2 ? "九十" : "90");
             QTest::keyClick(d->Edit1, Qt::Key_Return);
             if (how == 0)
@@ -644,8 +722,9 @@ private slots:
                 d->Button1Click();
         });
         QTest::keyClick(w->Edit1, Qt::Key_F6);
+        QVERIFY(script.shown());
         QCOMPARE(basketRows(f.db(), "500"), QStringList{"P 1 100 20"});
-        QCOMPARE(f.messages.shown.size(), how == 2 ? 2 : 0); // the rate box, then 确定
+        QCOMPARE(f.messages.texts(), messages); // the rate box, then 确定
     }
 
     void discountFromAnAmount()
@@ -836,25 +915,26 @@ private slots:
         addMember(f.db(), "9009", "王五", "1");
         addMember(f.db(), "9009", "赵六", "1");
         Checkout w("900");
-        bool stayedOpen = false;
-        whenShown<TFhuiyuan>("TFhuiyuan", [&](TFhuiyuan *d) {
+        const DialogScript<TFhuiyuan> first("TFhuiyuan", [&](TFhuiyuan *d) {
             testsupport::typeText(d->Edit1, "8001");
             QTest::keyClick(d->Edit1, Qt::Key_Return);
         });
         QTest::keyClick(w->Edit1, Qt::Key_Insert);
+        QVERIFY(first.shown());
         QCOMPARE((QStringList{w->Edit3->text(), w->Edit4->text(), w->Edit5->text(),
                               w->Edit6->text(), w->Edit7->text()}),
                  (QStringList{"8001", "李四", "120.5", "金卡", "12.5"}));
 
-        whenShown<TFhuiyuan>("TFhuiyuan", [&](TFhuiyuan *d) {
+        const DialogScript<TFhuiyuan> second("TFhuiyuan", [&](TFhuiyuan *d) {
             testsupport::typeText(d->Edit1, "800");
             d->Button1Click();
             QVERIFY(d->isVisible());
             d->Edit1->setText("9009");
             d->Button1Click();
-        }, &stayedOpen);
+        });
         QTest::keyClick(w->DBGridEh1, Qt::Key_Insert);
-        QVERIFY(stayedOpen);
+        QVERIFY(second.shown());
+        QVERIFY(second.stayedOpen());
         QCOMPARE(f.messages.texts(), (QStringList{"没有找到该会员", "该会员卡号对应多个客户资料"}));
         // Closing the dialog without a member detaches the one shown.
         QCOMPARE(w->Edit3->text(), QString());
@@ -865,16 +945,19 @@ private slots:
     {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("similar to three") << "12" << "没有相似的会员卡号数为：3个" << "旧名";
-        QTest::newRow("none") << "77" << "没有找到相似的会员卡号" << "旧名";
-        QTest::newRow("one") << "11" << "" << "乙";
+        QTest::addColumn<QString>("name");   // 姓名 afterwards
+        QTest::addColumn<QString>("shown");  // 会员卡 and 积分 afterwards
+        QTest::newRow("exact card that is part of two others") << "12" << "" << "甲" << "12 5";
+        QTest::newRow("similar to three") << "2" << "没有相似的会员卡号数为：3个" << "旧名" << "2 ";
+        QTest::newRow("none") << "77" << "没有找到相似的会员卡号" << "旧名" << "77 ";
+        QTest::newRow("part of one card") << "11" << "" << "乙" << "112 6";
     }
     void cardLookedUpAgain()
     {
         QFETCH(QString, card);
         QFETCH(QString, message);
         QFETCH(QString, name);
+        QFETCH(QString, shown);
         ShopFixture f;
         addMember(f.db(), "12", "甲", "5");
         addMember(f.db(), "112", "乙", "6");
@@ -885,10 +968,7 @@ private slots:
         QTest::keyClick(w->Edit3, Qt::Key_Return);
         QCOMPARE(f.messages.lastText(), message);
         QCOMPARE(w->Edit4->text(), name);
-        if (message.isEmpty()) {
-            QCOMPARE(w->Edit3->text(), QString("112"));
-            QCOMPARE(w->Edit5->text(), QString("6"));
-        }
+        QCOMPARE(w->Edit3->text() + ' ' + w->Edit5->text(), shown);
     }
 
     void printSwitchFollowsTheBox()

@@ -20,15 +20,11 @@ namespace {
 // Settles a basket of (name, qty) lines at 10 each, at the given time; returns the number.
 QString sell(store::Database &db, const QDateTime &at, const QList<std::pair<QString, const char *>> &lines)
 {
-    Money total;
     int code = 0;
-    for (const auto &[name, qty] : lines) {
+    for (const auto &[name, qty] : lines)
         addBasketRow(db, "k", name, QString::number(++code), "10", qty);
-        total += Money::mulDiv({m("10"), m(qty)}, Money::fromInt(1));
-    }
     sales::Sale s;
     s.basketKey = "k";
-    s.total = total;
     return sales::settle(db, s, at).saleNo;
 }
 

@@ -13,11 +13,10 @@ using testsupport::ShopFixture;
 namespace {
 const QString kKey = QStringLiteral("777");
 
-sales::Sale cashSale(const char *total, const QString &card = {})
+sales::Sale cashSale(const QString &card = {})
 {
     sales::Sale s;
     s.basketKey = kKey;
-    s.total = m(total);
     s.card = card;
     return s;
 }
@@ -67,16 +66,16 @@ private slots:
         f.clock.time = QDateTime(QDate(2026, 12, 11), QTime(23, 59, 59));
         for (int i = 0; i < 3; ++i) {
             addBasketRow(db, kKey, "可乐", "1", "3", "1");
-            sales::settle(db, cashSale("3"), f.clock.time);
+            sales::settle(db, cashSale(), f.clock.time);
         }
         f.clock.time = QDateTime(QDate(2026, 12, 12), QTime(0, 0, 0));
         addBasketRow(db, kKey, "可乐", "1", "3", "1");
-        QCOMPARE(sales::settle(db, cashSale("3"), f.clock.time).saleNo, QString("202612120001"));
+        QCOMPARE(sales::settle(db, cashSale(), f.clock.time).saleNo, QString("202612120001"));
         addBasketRow(db, kKey, "可乐", "1", "3", "1");
-        QCOMPARE(sales::settle(db, cashSale("3"), f.clock.time).saleNo, QString("202612120002"));
+        QCOMPARE(sales::settle(db, cashSale(), f.clock.time).saleNo, QString("202612120002"));
         sales::returnSale(db, "202612120002");
         addBasketRow(db, kKey, "可乐", "1", "3", "1");
-        QCOMPARE(sales::settle(db, cashSale("3"), f.clock.time).saleNo, QString("202612120002"));
+        QCOMPARE(sales::settle(db, cashSale(), f.clock.time).saleNo, QString("202612120002"));
     }
 
     // A copy that read the time just before midnight and got the lock just after another
@@ -87,11 +86,11 @@ private slots:
         auto &db = f.db();
         f.clock.time = QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59));
         addBasketRow(db, kKey, "可乐", "1", "3", "1");
-        QCOMPARE(sales::settle(db, cashSale("3"), f.clock.time).saleNo, QString("202612120001"));
+        QCOMPARE(sales::settle(db, cashSale(), f.clock.time).saleNo, QString("202612120001"));
         db.exec("insert into 销售明细表 (销售单号, 日期时间) values ('202612130001', :t)",
                 {{"t", QDateTime(QDate(2026, 12, 13), QTime(0, 0))}});
         addBasketRow(db, kKey, "可乐", "1", "3", "1");
-        QCOMPARE(sales::settle(db, cashSale("3"), f.clock.time).saleNo, QString("202612120002"));
+        QCOMPARE(sales::settle(db, cashSale(), f.clock.time).saleNo, QString("202612120002"));
     }
 
     void dayFullRefusesAndWritesNothing()
@@ -101,7 +100,7 @@ private slots:
         db.exec("insert into 销售明细表 (销售单号, 日期时间) values ('202612129999', :t)",
                 {{"t", f.clock.time}});
         addBasketRow(db, kKey, "可乐", "1", "3", "1");
-        QCOMPARE(refusalOf([&] { sales::settle(db, cashSale("3"), f.clock.time); }), sales::kDayFull);
+        QCOMPARE(refusalOf([&] { sales::settle(db, cashSale(), f.clock.time); }), sales::kDayFull);
         QCOMPARE(count(db, "销售明细表"), 1);
         QCOMPARE(count(db, "销售临时表"), 1);
         QCOMPARE(count(db, "库存总表"), 0);
@@ -117,7 +116,7 @@ private slots:
         addBasketRow(db, kKey, "面包", "2", "10", "1", "90");
         addBasketRow(db, kKey, "牛奶", "3", "3.33", "3", "95");
         addBasketRow(db, "other", "可乐", "1", "5", "7"); // another window's basket
-        const auto done = sales::settle(db, cashSale("28.4905"), f.clock.time);
+        const auto done = sales::settle(db, cashSale(), f.clock.time);
 
         store::Query q = db.query("select * from 销售明细表 order by 编号");
         QCOMPARE(q.recordCount(), 3);
@@ -163,7 +162,7 @@ private slots:
         auto &db = f.db();
         addMember(db, "12", "100", "50");
         addBasketRow(db, kKey, "可乐", "1", "10", "3");
-        sales::Sale s = cashSale("30", "12");
+        sales::Sale s = cashSale("12");
         s.payment.mode = PayMode(mode);
         s.payment.signer = signer;
         s.payment.cash = m("5");
@@ -203,7 +202,7 @@ private slots:
         addMember(db, "12", "100", "30");
         addStock(db, "可乐", "10", "50", "5");
         addBasketRow(db, kKey, "可乐", "1", "10", "3");
-        sales::Sale s = cashSale("30", card);
+        sales::Sale s = cashSale(card);
         s.payment.mode = PayMode::Combined;
         s.payment.storedValue = Money::parse(stored);
         QCOMPARE(refusalOf([&] { sales::settle(db, s, f.clock.time); }), message);
@@ -223,7 +222,7 @@ private slots:
         addBasketRow(db, kKey, "可乐", "1", "10", "3");
         QString seenNo;
         try {
-            sales::settle(db, cashSale("30", "12"), f.clock.time, [&](const sales::SettledSale &s) {
+            sales::settle(db, cashSale("12"), f.clock.time, [&](const sales::SettledSale &s) {
                 seenNo = s.saleNo;
                 QCOMPARE(s.lines.size(), 1);
                 throw store::Error("打印机没有响应");
@@ -250,7 +249,7 @@ private slots:
         addBasketRow(db, kKey, "可乐", "1", "5", "2");
         addBasketRow(db, kKey, "可乐", "11", "5", "1");
         addBasketRow(db, kKey, "面包", "2", "10", "3");
-        sales::Sale s = cashSale("45", "12");
+        sales::Sale s = cashSale("12");
         s.payment.mode = PayMode::Combined;
         s.payment.storedValue = m("20");
         const QString no = sales::settle(db, s, f.clock.time).saleNo;
@@ -289,7 +288,7 @@ private slots:
         addMember(db, "12", "100", "50");
         addBasketRow(db, kKey, "可乐", "1", "10", "2");
         addBasketRow(db, kKey, "面包", "2", "5", "2");
-        sales::Sale s = cashSale("30", "12");
+        sales::Sale s = cashSale("12");
         s.payment.mode = PayMode::SignedBill;
         const QString no = sales::settle(db, s, f.clock.time).saleNo;
         if (collection == "现金") {
@@ -314,7 +313,7 @@ private slots:
         addStock(db, "可乐", "10", "50", "5");
         addBasketRow(db, kKey, "可乐", "1", "5", "2");
         addBasketRow(db, kKey, "面包", "2", "10", "3");
-        const QString no = sales::settle(db, cashSale("40"), f.clock.time).saleNo;
+        const QString no = sales::settle(db, cashSale(), f.clock.time).saleNo;
         // The second line's stock row cannot be written.
         db.exec("create trigger 拒绝 before insert on 库存总表 when new.品名='面包' "
                 "begin select raise(abort, '库存表被锁定'); end");

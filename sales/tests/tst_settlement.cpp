@@ -201,7 +201,8 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<bool>("withBasket");
         QTest::addColumn<QString>("message");
-        QTest::newRow("card 12 among 12, 112, 120") << "12" << true << "没有相似的会员卡号数为：3个";
+        QTest::newRow("card 2 in 12, 112, 120, 120") << "2" << true << "没有相似的会员卡号数为：4个";
+        QTest::newRow("card 120 held by two members") << "120" << true << "没有相似的会员卡号数为：2个";
         QTest::newRow("card not found") << "99" << true << "没有找到相似的会员卡号";
         QTest::newRow("empty basket") << "" << false << "无购买商品记录！！";
     }
@@ -211,7 +212,7 @@ private slots:
         QFETCH(bool, withBasket);
         QFETCH(QString, message);
         ShopFixture f;
-        for (const char *no : {"12", "112", "120"})
+        for (const char *no : {"12", "112", "120", "120"})
             addMember(f.db(), no);
         Checkout c;
         if (withBasket)
@@ -221,6 +222,54 @@ private slots:
         QCOMPARE(f.messages.texts(), QStringList{message});
         QCOMPARE(count(f.db(), "销售明细表"), 0);
         QCOMPARE(c.w.ADOQuery1->rowCount(), withBasket ? 1 : 0);
+    }
+
+    // The card one member has exactly is that member's, however many cards contain it; a card
+    // that no member has exactly but one card contains names that card's member.
+    void memberCheckFindsTheMember_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("credited");
+        QTest::newRow("card 1 among 1, 10, 12, 21, 31, 100") << "1" << "1";
+        QTest::newRow("card 00, part of 100 only") << "00" << "100";
+    }
+    void memberCheckFindsTheMember()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, credited);
+        ShopFixture f;
+        const QStringList cards{"1", "10", "12", "21", "31", "100"};
+        for (const QString &no : cards)
+            addMember(f.db(), no);
+        Checkout c;
+        c.add("可乐", "690", "3");
+        c.attach(card);
+        c.settle(enter);
+        QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join('|')));
+        QCOMPARE(f.db().query("select * from 销售明细表").text("会员卡号"), credited);
+        for (const QString &no : cards)
+            QCOMPARE(memberValue(f.db(), no, "积分"), no == credited ? m("3") : m("0"));
+    }
+
+    // The amount charged is the basket's, read with the sale, whatever the total label says.
+    void chargesTheBasketNotTheLabel()
+    {
+        ShopFixture f;
+        addMember(f.db(), "12");
+        Checkout c;
+        c.add("可乐", "690", "10", 2);
+        c.attach("12");
+        c.w.Label27->setText("5");
+        QString due;
+        c.settle([&](TFshoukuan_tishi *d) {
+            due = d->Edit13->text();
+            enter(d);
+        });
+        QCOMPARE(due, QString("20"));
+        const store::Query q = f.db().query("select * from 销售明细表");
+        QCOMPARE(q.text("折后金额"), QString("20"));
+        QCOMPARE(q.text("现金收入"), QString("20"));
+        QCOMPARE(memberValue(f.db(), "12", "积分"), m("20"));
     }
 
     // A cancelled payment, a printer failure and a short balance each leave the sale unwritten
@@ -295,6 +344,7 @@ private slots:
         QVERIFY(stillOpen);
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown[0].kind, QString("error"));
+        QCOMPARE(f.messages.shown[0].text, QString("“收取”必须是数字，“abc”不是有效的数字"));
         QCOMPARE(count(f.db(), "销售明细表"), 1);
     }
 };

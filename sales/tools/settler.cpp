@@ -68,7 +68,6 @@ int main(int argc, char **argv)
                 }
                 sales::Sale sale;
                 sale.basketKey = key;
-                sale.total = store::Money::fromInt(3);
                 sale.card = QStringLiteral("8");
                 const auto done = sales::settle(db, sale, clock.now(), [&](const sales::SettledSale &) {
                     if (!hang)

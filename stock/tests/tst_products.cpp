@@ -233,7 +233,7 @@ private slots:
         QTest::newRow("price not a number") << QStringList{"茶", "7001", "abc", "", ""}
                                             << "error" << "“销售价”必须是数字，“abc”不是有效的数字";
         QTest::newRow("price blank") << QStringList{"茶", "7001", " ", "", ""}
-                                     << "error" << "“销售价”必须是数字，“ ”不是有效的数字";
+                                     << "error" << "“销售价”是空的，请输入数字";
         QTest::newRow("limit not a number") << QStringList{"茶", "7001", "1", "", "12箱"}
                                             << "error" << "“库存上限”必须是数字，“12箱”不是有效的数字";
     }

@@ -1,3 +1,4 @@
+#include "store/dailynumber.h"
 #include "store/dates.h"
 #include "store/error.h"
 #include "store/money.h"
@@ -58,6 +59,75 @@ private slots:
         } catch (const store::Error &e) {
             QCOMPARE(e.text(), message);
         }
+    }
+
+    // An input's text: a refusal names the input and says what is wrong with it.
+    void parseInput_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("blankIsZero");
+        QTest::addColumn<QString>("result"); // the amount, or the refusal
+        QTest::newRow("amount") << " 12.5 " << false << "12.5";
+        QTest::newRow("blank refused") << "" << false << "“折扣率”是空的，请输入数字";
+        QTest::newRow("spaces refused") << "  " << false << "“折扣率”是空的，请输入数字";
+        QTest::newRow("blank as 0") << " " << true << "0";
+        QTest::newRow("no number") << "九十" << true << "“折扣率”必须是数字，“九十”不是有效的数字";
+        QTest::newRow("too large") << "922337203685477.5808" << false
+                                   << "“折扣率”超出允许范围（±922337203685477.5807）";
+    }
+    void parseInput()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, blankIsZero);
+        QFETCH(QString, result);
+        QString got;
+        try {
+            got = Money::parse(text, "折扣率", blankIsZero ? Money::Blank::Zero : Money::Blank::Refused)
+                      .toString();
+        } catch (const store::Error &e) {
+            got = e.text();
+        }
+        QCOMPARE(got, result);
+    }
+
+    void dailyNumbers_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("maxNo");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("next"); // "full" when refused
+        QTest::newRow("sale: first of the day") << "" << "" << 4 << "202612120001";
+        QTest::newRow("sale: yesterday's larger number") << "" << "202612119876" << 4 << "202612120001";
+        QTest::newRow("sale: 0009 then 0010") << "" << "202612120009" << 4 << "202612120010";
+        QTest::newRow("sale: 9998 then 9999") << "" << "202612129998" << 4 << "202612129999";
+        QTest::newRow("sale: past 9999") << "" << "202612129999" << 4 << "full";
+        QTest::newRow("document: first of the day") << "JH" << "" << 2 << "JH2026121201";
+        QTest::newRow("document: 07 then 08") << "TH" << "2026121207" << 2 << "TH2026121208";
+        QTest::newRow("document: 98 then 99") << "JH" << "2026121298" << 2 << "JH2026121299";
+        QTest::newRow("document: past 99") << "JH" << "2026121299" << 2 << "full";
+        QTest::newRow("document: next year") << "JH" << "2025123199" << 2 << "JH2026121201";
+    }
+    void dailyNumbers()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, maxNo);
+        QFETCH(int, digits);
+        QFETCH(QString, next);
+        const QDate today(2026, 12, 12);
+        try {
+            QCOMPARE(store::nextDailyNumber(prefix, maxNo, today, digits, "满了"), next);
+        } catch (const store::Refusal &r) {
+            QCOMPARE(r.text(), QString("满了"));
+            QCOMPARE(next, QString("full"));
+        }
+    }
+
+    void dailyNumberOfAnotherForm()
+    {
+        QVERIFY_THROWS_EXCEPTION(store::Error,
+                                 store::nextDailyNumber("", "20261212A1", QDate(2026, 12, 12), 2, "满了"));
+        QVERIFY_THROWS_EXCEPTION(store::Error,
+                                 store::nextDailyNumber("", "202612120001", QDate(2026, 12, 12), 2, "满了"));
     }
 
     void format_data()

@@ -574,6 +574,52 @@ private slots:
         }
         QCOMPARE(xiaopiao_biaoti, QString("新标题"));
     }
+
+    // A file is replaced whole: a reader that opened it before the write still reads the old
+    // text to its end, never a truncated file.
+    void settingsFileReplacedWhole()
+    {
+        ShopFixture f;
+        saveShopSettings({"旧标题", "", "", "LPT1"});
+        QFile before(szIniPath());
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        saveShopSettings({"新标题", "", "", "COM1"});
+        QVERIFY(fromGb18030(before.readAll()).contains("类型=旧标题"));
+        loadShopSettings();
+        QCOMPARE(xiaopiao_biaoti, QString("新标题"));
+        QCOMPARE(QDir(f.dir()).entryList(QDir::Files).filter("sz.ini"), QStringList{"sz.ini"});
+    }
+
+    // Bytes that are no GB18030 text are reported, and the file is left as it is.
+    void settingsFileNotGb18030()
+    {
+        ShopFixture f;
+        const QByteArray damaged("[\xc4\xac\xc8\xcf\xd0\xa1\xc6\xb1\xb1\xea\xcc\xe2]\r\n"
+                                 "\xc0\xe0\xd0\xcd=\x81\x20\r\n");
+        QFile ini(szIniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(damaged);
+        ini.close();
+        const QString message = QString("无法读取“%1”：文件中有不是GB2312（GB18030）编码的文字。"
+                                        "请用记事本等工具修正该文件，或者删除它以恢复默认设置。")
+                                    .arg(szIniPath());
+        for (const auto &act : {std::function<void()>([] { loadShopSettings(); }),
+                                std::function<void()>([] { saveShopSettings({"t", "", "", ""}); })}) {
+            try {
+                act();
+                QFAIL("read as text");
+            } catch (const Error &e) {
+                QCOMPARE(e.text(), message);
+            }
+        }
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), damaged);
+
+        // The print switch reads a damaged file as off; writing it says what is wrong.
+        QVERIFY(QFile::copy(szIniPath(), tsyqIniPath()));
+        QVERIFY(!readPrintSwitch());
+        QVERIFY_THROWS_EXCEPTION(Error, writePrintSwitch(true));
+    }
 };
 
 SHOP_TEST(TestStore)

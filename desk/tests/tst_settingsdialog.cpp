@@ -1,5 +1,5 @@
 #include "store/settings.h"
-#include "store/win/settingsdialog.h"
+#include "desk/settingsdialog.h"
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
 
@@ -60,5 +60,4 @@ private slots:
 };
 
 SHOP_TEST(TestSettingsDialog)
-SHOP_TEST_MAIN()
 #include "tst_settingsdialog.moc"

@@ -1,0 +1,121 @@
+#include "stock/stockops.h"
+#include "store/error.h"
+#include "testsupport/testmain.h"
+#include "testsupport/testsupport.h"
+
+using store::Money;
+using testsupport::ShopFixture;
+
+namespace {
+Money m(const QString &text) { return Money::parse(text); }
+
+// "当前库存 库存总额 单位成本" of a name's row, or "" without one.
+QString stockRow(store::Database &db, const QString &name)
+{
+    const store::Query q = db.query("select * from 库存总表 where 品名=:n", {{"n", name}});
+    if (q.isEmpty())
+        return {};
+    return QStringList{q.text("当前库存"), q.text("库存总额"), q.text("单位成本")}.join(' ');
+}
+
+void addProduct(store::Database &db, const QString &name, const QString &code, const char *cost)
+{
+    db.exec("insert into 产品列表 (品名, 条形码, 成本) values (:n, :b, :c)",
+            {{"n", name}, {"b", code}, {"c", m(cost)}});
+}
+} // namespace
+
+class TestStockOps : public QObject
+{
+    Q_OBJECT
+private slots:
+    void movingAverage_data()
+    {
+        QTest::addColumn<QString>("before"); // 当前库存 库存总额 单位成本
+        QTest::addColumn<QString>("line");   // 数量 金额 进价, negative for goods sent back
+        QTest::addColumn<QString>("after");
+        QTest::newRow("stock-in: 10 at 7 onto 10 worth 50") << "10 50 5" << "10 70 7" << "20 120 6";
+        QTest::newRow("stock-in: nothing onto 3 worth 10, value from the rounded cost")
+            << "3 10 3" << "0 0 4" << "3 9.9999 3.3333";
+        QTest::newRow("stock-in: back to zero takes the price") << "-2 -9 4.5" << "2 8 4" << "0 0 4";
+        QTest::newRow("stock-out: 5 at 8 from 20 worth 120") << "20 120 6" << "-5 -40 8"
+                                                              << "15 79.9995 5.3333";
+        QTest::newRow("stock-out: all that is on hand") << "20 120 6" << "-20 -160 8" << "0 0 8";
+        QTest::newRow("stock-out: more than on hand") << "2 12 6" << "-3 -18 6" << "-1 -6 6";
+        QTest::newRow("cost half to even") << "0 0 0" << "2 0.0001 0.0001" << "2 0 0";
+    }
+    void movingAverage()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, line);
+        QFETCH(QString, after);
+        const auto part = [](const QString &s, int i) { return m(s.section(' ', i, i)); };
+        const stock::StockLevel b{part(before, 0), part(before, 1), part(before, 2)};
+        const stock::StockLevel a = stock::movingAverage(b, part(line, 0), part(line, 1), part(line, 2));
+        QCOMPARE(QStringList({a.onHand.toString(), a.value.toString(), a.unitCost.toString()}).join(' '),
+                 after);
+    }
+
+    // The first receipt of a name starts its row and keeps the products' cost; later ones
+    // copy the new cost to every product of the name. A stock-out of a name never received
+    // changes nothing.
+    void receiveAndSendBack()
+    {
+        ShopFixture f;
+        auto &db = f.db();
+        addProduct(db, "可乐", "1", "4");
+        addProduct(db, "可乐", "2", "4"); // the same name in another size
+        addProduct(db, "雪碧", "3", "4");
+        stock::receive(db, "可乐", m("5"), m("10"), m("50"));
+        QCOMPARE(stockRow(db, "可乐"), QString("10 50 5"));
+        QCOMPARE(db.query("select count(*) as n from 产品列表 where 成本=:c", {{"c", m("4")}}).integer("n"), 3);
+        stock::receive(db, "可乐", m("7"), m("10"), m("70"));
+        stock::sendBack(db, "可乐", m("8"), m("5"), m("40"));
+        QCOMPARE(stockRow(db, "可乐"), QString("15 79.9995 5.3333"));
+        QCOMPARE(db.query("select count(*) as n from 产品列表 where 成本=:c", {{"c", m("5.3333")}}).integer("n"), 2);
+        QVERIFY(!stock::sendBack(db, "雪碧", m("1"), m("1"), m("1")));
+        QCOMPARE(stockRow(db, "雪碧"), QString());
+        QCOMPARE(db.query("select * from 产品列表 where 品名='雪碧'").text("成本"), QString("4"));
+    }
+
+    // A stock-in counts the documents of both kinds, a stock-out only its own.
+    void documentNumbers_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // 货单编号 of the documents so far
+        QTest::addColumn<QString>("stockIn");
+        QTest::addColumn<QString>("stockOut");
+        QTest::newRow("none yet") << QStringList{} << "JH2026121201" << "TH2026121201";
+        QTest::newRow("a stock-out first") << QStringList{"TH2026121201"} << "JH2026121202"
+                                           << "TH2026121202";
+        QTest::newRow("stock-ins only") << QStringList{"JH2026121201", "JH2026121202"}
+                                        << "JH2026121203" << "TH2026121201";
+        QTest::newRow("yesterday's") << QStringList{"JH2026121199", "TH2026121107"}
+                                     << "JH2026121201" << "TH2026121201";
+        QTest::newRow("the day's last stock-in") << QStringList{"JH2026121299"} << "full"
+                                                 << "TH2026121201";
+    }
+    void documentNumbers()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, stockIn);
+        QFETCH(QString, stockOut);
+        ShopFixture f;
+        for (const QString &no : stored)
+            f.db().exec("insert into 采购进货主表 (货单编号, 货单辅助编号, 单据类型) values (:a, :b, :t)",
+                        {{"a", no}, {"b", no.mid(2)},
+                         {"t", no.startsWith("JH") ? QString("进货") : QString("退货")}});
+        const QDate today(2026, 12, 12);
+        QString in;
+        try {
+            in = stock::takeDocumentNo(f.db(), stock::Document::StockIn, today);
+        } catch (const store::Refusal &r) {
+            QCOMPARE(r.text(), stock::kStockInFull);
+            in = "full";
+        }
+        QCOMPARE(in, stockIn);
+        QCOMPARE(stock::takeDocumentNo(f.db(), stock::Document::StockOut, today), stockOut);
+    }
+};
+
+SHOP_TEST(TestStockOps)
+#include "tst_stockops.moc"
