@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <limits>
 
 using namespace store;
 using testsupport::ShopFixture;
@@ -283,7 +284,7 @@ private slots:
         QCOMPARE(regions, QStringList({"东区", "North", "南区"}));
     }
 
-    void recordSetFetchesInBlocksAndSorts()
+    void recordSetCountsReadsInBlocksAndSorts()
     {
         ShopFixture f;
         {
@@ -294,27 +295,26 @@ private slots:
         }
         RecordSet rs(f.db());
         QAbstractItemModelTester tester(&rs, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        tester.setUseFetchMore(false); // the blocks come when this test asks
         rs.open("select * from 产品列表");
-        QCOMPARE(rs.rowCount(), RecordSet::BlockSize);
-        QVERIFY(rs.canFetchMore());
-        // A row added before the rest is fetched shows once, not again when its block arrives.
+        QVERIFY(rs.isPagedByKey());
+        QCOMPARE(rs.rowCount(), 600); // the whole result at once, one block read
+        QCOMPARE(rs.blocksRead(), 1);
+        QVERIFY(!rs.canFetchMore());
+        // A row added and posted shows once, after the counted ones, also when the block that
+        // would hold it is read later.
         rs.append();
         rs.setField("品名", "新品");
         rs.setField("条形码", "999");
-        rs.fetchMore();
-        QCOMPARE(rs.rowCount(), 2 * RecordSet::BlockSize + 1);
-        QCOMPARE(rs.text("品名"), QString("新品")); // the pending row stays last and current
-        rs.post();
-        rs.fetchAll();
         QCOMPARE(rs.rowCount(), 601);
-        QCOMPARE(rs.valueAt(512, "条形码").toString(), QString("999"));
-        rs.setCurrentRow(512);
+        QCOMPARE(rs.currentRow(), 600);
+        rs.post();
+        QCOMPARE(rs.valueAt(599, "条形码").toString(), QString("1599"));
+        QCOMPARE(rs.valueAt(600, "条形码").toString(), QString("999"));
         rs.remove();
-        rs.setSort("");
+        QCOMPARE(rs.rowCount(), 600);
         rs.requery();
-        rs.fetchMore();
-        QCOMPARE(rs.rowCount(), 2 * RecordSet::BlockSize);
+        QCOMPARE(rs.rowCount(), 600);
+
         rs.setSort("销售价 DESC");
         QCOMPARE(rs.rowCount(), 600);
         QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("销售价"))).toString(), QString("9"));
@@ -329,9 +329,176 @@ private slots:
         QCOMPARE(rs.sort(), QString("销售价")); // the order stays, and so does reopening
         rs.requery();
         QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("销售价"))).toString(), QString("0"));
+
+        // The current row stays current when the order changes.
+        rs.setSort("");
+        rs.setCurrentRow(3); // 条形码 1003, 销售价 3
+        rs.setSort("销售价 DESC");
+        QCOMPARE(rs.text("条形码"), QString("1003"));
     }
 
-    void blockOffsetsFollowOwnRows()
+    // Rows read at random places, the last block first, are the rows of the order the
+    // database gives, with row id as the tie-breaker and rows without a key in their place.
+    void pagedRowsFollowTheDatabaseOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("storage order") << "select * from 产品列表" << "" << "编号";
+        QTest::newRow("newest first by its own order")
+            << "select * from 产品列表 where 1=1 order by 编号 desc" << "" << "编号 desc";
+        QTest::newRow("text without letter case, empty names first")
+            << "select * from 产品列表" << "品名" << "品名, 编号";
+        QTest::newRow("text descending, empty last")
+            << "select * from 产品列表" << "品牌 DESC" << "品牌 desc, 编号 desc";
+        QTest::newRow("a condition with or, listed columns")
+            << "select 编号, 品名, 销售价 from 产品列表 where 销售价 < 3 or 品名 like 'b%' order by 销售价"
+            << "" << "销售价, 编号";
+    }
+    void pagedRowsFollowTheDatabaseOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sort);
+        QFETCH(QString, order);
+        ShopFixture f;
+        {
+            Transaction tx(f.db());
+            const char *names[] = {"a", "B", "b", "c", "A", nullptr};
+            for (int i = 0; i < 1000; ++i)
+                f.db().exec("insert into 产品列表 (品名, 条形码, 销售价, 品牌) values (:n, :c, :p, :b)",
+                            {{"n", names[i % 6] ? QVariant(QString(names[i % 6])) : QVariant()},
+                             {"c", QString::number(i)}, {"p", Money::fromInt(i % 5)},
+                             {"b", i % 4 ? QVariant(QString::number(i % 9)) : QVariant()}});
+            tx.commit();
+        }
+        QList<qint64> expected;
+        const QString where = sql.contains(" where ") ? sql.mid(sql.indexOf(" where ")).section(" order by ", 0, 0)
+                                                       : QString();
+        for (Query q = f.db().query("select 编号 from 产品列表" + where + " order by " + order); !q.eof(); q.next())
+            expected << q.integer("编号");
+        RecordSet rs(f.db());
+        rs.setSort(sort);
+        rs.open(sql);
+        QVERIFY(rs.isPagedByKey());
+        QCOMPARE(rs.rowCount(), expected.size());
+        QList<int> visit;
+        for (int r = rs.rowCount() - 1; r >= rs.rowCount() - 300 && r >= 0; --r)
+            visit << r; // Ctrl+End, then up
+        for (int r = rs.rowCount() / 2; r < rs.rowCount() / 2 + 300 && r < rs.rowCount(); ++r)
+            visit << r; // a jump into the middle
+        for (int r = 0; r < rs.rowCount(); ++r)
+            visit << r;
+        for (int r : visit)
+            QCOMPARE(rs.valueAt(r, "编号").toLongLong(), expected[r]);
+    }
+
+    // Another workstation deletes or adds a row inside the block on screen: the next block
+    // goes on after the last row shown, skipping nothing and repeating nothing.
+    void otherWorkstationBetweenBlocks_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("firstOfNext");
+        QTest::newRow("deleted") << "" << "delete from 产品列表 where 条形码='1010'" << "1256";
+        QTest::newRow("added") << "条形码 DESC"
+                               << "insert into 产品列表 (品名, 条形码, 销售价) values ('x', '1590', 0)"
+                               << "1343";
+    }
+    void otherWorkstationBetweenBlocks()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QString, change);
+        QFETCH(QString, firstOfNext);
+        ShopFixture f;
+        {
+            Transaction tx(f.db());
+            for (int i = 0; i < 600; ++i)
+                addProduct(f.db(), "品", QString::number(1000 + i), "1");
+            tx.commit();
+        }
+        RecordSet rs(f.db());
+        rs.setSort(sort);
+        rs.open("select * from 产品列表");
+        QVERIFY(!rs.valueAt(255, "条形码").isNull());
+        f.db().exec(change);
+        QCOMPARE(rs.valueAt(256, "条形码").toString(), firstOfNext);
+    }
+
+    void walkingEveryRowKeepsMemoryFlat()
+    {
+        ShopFixture f;
+        const int rows = (RecordSet::CachedBlocks + 3) * RecordSet::BlockSize + 17;
+        f.db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i < :n) "
+                    "insert into 销售明细表 (销售单号, 金额合计) select i, i * 10000 from n",
+                    {{"n", rows}});
+        RecordSet rs(f.db());
+        rs.open("select * from 销售明细表 where 1=1 order by 编号 desc");
+        for (int r = 0; r < rs.rowCount(); ++r)
+            QCOMPARE(rs.valueAt(r, "销售单号").toInt(), rows - r);
+        QCOMPARE(rs.blocksRead(), (rows + RecordSet::BlockSize - 1) / RecordSet::BlockSize);
+        QCOMPARE(rs.cachedBlocks(), int(RecordSet::CachedBlocks));
+    }
+
+    void sumsOverTheWholeResult()
+    {
+        ShopFixture f;
+        for (const char *v : {"1.5", "2.25", "3"})
+            f.db().exec("insert into 销售明细表 (销售单号, 金额合计, 数量) values ('1', :a, :q)",
+                        {{"a", Money::parse(v)}, {"q", Money::fromInt(1)}});
+        RecordSet rs(f.db());
+        rs.setSumFields({"合计", "数量"});
+        rs.open("select 销售单号, 金额合计 as 合计, 数量 from 销售明细表");
+        QCOMPARE(toMoney(rs.sum("合计")).toString(), QString("6.75"));
+        QCOMPARE(rs.fieldType(rs.fieldIndex("合计")), ColumnType::Currency);
+        QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("合计"))).toString(), QString("1.5"));
+        QVERIFY(rs.sumError().isEmpty());
+        // A sum beyond the range of an amount: said in Chinese, the rows and other sums stay.
+        f.db().exec("update 销售明细表 set 金额合计=:big", {{"big", Money::fromUnits(std::numeric_limits<qint64>::max() / 2)}});
+        rs.requery();
+        QCOMPARE(rs.rowCount(), 3);
+        QVERIFY(rs.sum("合计").isNull());
+        QCOMPARE(rs.sumError(), QString("“合计”的合计超出允许的金额范围，无法显示合计。"));
+        QCOMPARE(toMoney(rs.sum("数量")).toString(), QString("3"));
+    }
+
+    void pagingPlan_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("keyed");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("plain") << "select * from 产品列表" << true << "" << "";
+        QTest::newRow("where and order")
+            << "select * from 销售明细表 where 1=1 and 日期时间 between :sj1 and :sj2 order by 编号 desc"
+            << true << "1=1 and 日期时间 between :sj1 and :sj2" << "编号";
+        QTest::newRow("comment and semicolon")
+            << "select * from 产品列表 -- every product\n where 品名 like :p; " << true << "品名 like :p" << "";
+        QTest::newRow("order by inside a subquery")
+            << "select * from 区域 where 区域 in (select 区域 from 区域 order by 区域 limit 3)" << true
+            << "区域 in (select 区域 from 区域 order by 区域 limit 3)" << "";
+        QTest::newRow("words in quotes") << "select * from 区域 where 区域 = 'a join b'" << true
+                                         << "区域 = 'a join b'" << "";
+        QTest::newRow("aggregate") << "select sum(金额合计) as cc from 销售明细表" << false << "" << "";
+        QTest::newRow("limit") << "select * from 产品列表 limit 5" << false << "" << "";
+        QTest::newRow("join") << "select * from 产品列表 a join 库存总表 b on a.品名=b.品名" << false << "" << "";
+        QTest::newRow("two order columns") << "select * from 区域 order by 区域, rowid" << false << "" << "";
+        QTest::newRow("group") << "select 品名 from 产品列表 group by 品名" << false << "" << "";
+    }
+    void pagingPlan()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, keyed);
+        QFETCH(QString, where);
+        QFETCH(QString, order);
+        const PagingPlan p = PagingPlan::of(sql);
+        QCOMPARE(p.keyed, keyed);
+        if (keyed) {
+            QCOMPARE(p.where, where);
+            QCOMPARE(p.orderColumn, order);
+        }
+    }
+
+    void blockThatCannotBeReadIsReported()
     {
         ShopFixture f;
         {
@@ -347,7 +514,6 @@ private slots:
         rs.setField("条形码", "999");
         rs.post();
         rs.remove(); // gone before its block came
-        rs.fetchAll();
         QCOMPARE(rs.rowCount(), 300);
         QCOMPARE(rs.valueAt(299, "条形码").toString(), QString("1299"));
 
@@ -355,10 +521,26 @@ private slots:
         rs.requery();
         QSignalSpy failed(&rs, &RecordSet::fetchFailed);
         f.db().close();
-        rs.fetchMore();
+        QCOMPARE(rs.data(rs.index(290, 1)), QVariant());
+        QCOMPARE(rs.data(rs.index(291, 1)), QVariant());
         QCOMPARE(failed.count(), 1);
-        QVERIFY(!rs.canFetchMore());
-        QCOMPARE(rs.rowCount(), RecordSet::BlockSize);
+        QCOMPARE(rs.rowCount(), 300);
+        QVERIFY_THROWS_EXCEPTION(Error, rs.valueAt(290, "条形码"));
+    }
+
+    void statementCacheDropsTheLeastRecentlyUsed()
+    {
+        ShopFixture f;
+        const QString hot = "select * from 产品列表 where 条形码 like :条形码";
+        const QString cold = "select * from 产品列表 where 品名=:n";
+        f.db().query(cold, {{"n", "x"}});
+        for (int k = 0; k < Database::CachedStatements * 2; ++k) {
+            f.db().query(hot, {{"条形码", "%1%"}});
+            f.db().query(QString("select %1 as n").arg(k));
+            QVERIFY(f.db().cachedStatements() <= Database::CachedStatements);
+        }
+        QVERIFY(f.db().isCached(hot));
+        QVERIFY(!f.db().isCached(cold));
     }
 
     // ---- start-up: opening and the patch step --------------------------------------------
