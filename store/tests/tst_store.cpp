@@ -63,6 +63,116 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, createShop(f.dir()));
     }
 
+    // The tables and columns every Part relies on, written out here rather than taken from
+    // the definition that creates them. Types: A AutoNumber, T50 Text(50), T Text, C Currency,
+    // I Integer, D Date/Time.
+    void schemaHasTheDocumentedTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        auto t = [](const char *name, const char *cols) {
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(cols).split(' ');
+        };
+        t("产品列表", "编号:A 品名:T50 条形码:T50 销售价:C 品牌:T50 商品编号:T 库存上限:C 库存下限:C "
+                  "规格型号:T50 颜色:T50 计量单位:T50 生产厂家:T 等级:T 产地:T 进货价:C 成本:C");
+        t("库存总表", "品名:T50 当前库存:C 单位成本:C 库存总额:C 项目名称:T");
+        t("销售临时表", "编号:A 条形码:T50 品牌:T50 品名:T50 颜色:T50 规格型号:T50 计量单位:T50 "
+                   "进货价:C 销售价:C 销售单号:T50 数量:C 金额合计:C 操作员:T50 时间:T50 打折:C");
+        t("销售明细表", "编号:A 销售单号:T50 日期时间:D 品名:T50 规格型号:T50 条形码:T50 计量单位:T50 "
+                   "销售价:C 数量:C 打折:C 金额合计:C 折后金额:C 收款方式:T 现金收入:C 代金卷:C "
+                   "信用卡收取:C 账户支付:C 实付货款:C 签单人:T 操作员:T50 会员卡号:T 抹零金额:C");
+        for (const char *scratch : {"入库临时表", "出库临时表", "入库临时表2"})
+            t(scratch, "编号:A 品名:T50 条形码:T50 进价:C 数量:C 金额:C");
+        t("入库明细表", "入库单号:T 品名:T50 条形码:T50 进价:C 数量:C 金额:C 时间:D");
+        t("出库明细表", "出库单号:T 品名:T50 条形码:T50 进价:C 数量:C 金额:C 时间:D");
+        t("采购进货主表", "货单编号:T 货单辅助编号:T 单据类型:T 填表日期:D 供货商:T 应付货款:C "
+                     "实付货款:C 应收帐款:C 实收帐款:C 经手员工:T 采购备注:T");
+        t("供货商列表", "编号:A 供货商:T 联系人:T 电话:T 手机:T 地址:T 欠款:C");
+        t("客户资料", "id:A 客户类型:T 客户地区:T 联系电话:T 客户姓名:T 客户单位:T 身份证号:T 生日:D "
+                  "联系地址:T 客户备注:T 信用等级:T 购物次数:I 购物金额:C 积分:C 手工编码:T 黑名单:T "
+                  "QQ:T 帐户余额:C 生日月:I 生日日:I");
+        t("客户类型", "客户类型:T 折扣率:C");
+        t("区域", "区域:T");
+        t("积分兑换商品", "商品名称:T 兑换积分:C");
+        t("积分兑换记录", "客户编号:I 客户姓名:T 兑换日期:D 兑换礼品:T 兑换积分:C 备注:T");
+        t("登陆表", "id:A 用户名:T 密码:T 权限:T Right1:T Right2:T Right3:T Right4:T Right5:T "
+                 "Right6:T Right7:T Right8:T Right9:T");
+        t("类型", "程序全称:T 公司全称:T 电话:T QQ:T EMAIL:T 网站:T");
+        t("版本号", "版本号:I");
+        t("采购进货明细表", "货单编号:T 项目名称:T 单位成本:C 数量:C 金额:C");
+        t("采购退货明细表", "货单编号:T 项目名称:T 单位成本:C 数量:C 金额:C");
+        t("服务项目", "项目名称:T 参与库存计算:T 成本:C");
+        t("消费主表", "单据编号:T");
+    }
+    void schemaHasTheDocumentedTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        ShopFixture f;
+        QStringList names, kinds;
+        for (Query q = f.db().query("select name, type, pk from pragma_table_info(:t)", {{"t", table}});
+             !q.eof(); q.next()) {
+            names << q.text("name");
+            const QString type = q.text("type");
+            kinds << (q.integer("pk") ? "A" : type.startsWith("VARCHAR(50)") ? "T50"
+                                            : type.startsWith("TEXT") ? "T?" : "N");
+        }
+        QStringList expectedNames, expectedKinds;
+        for (const QString &c : columns) {
+            expectedNames << c.section(':', 0, 0);
+            const QString k = c.section(':', 1);
+            expectedKinds << (k == "T" || k == "D" ? "T?" : k == "C" || k == "I" ? "N" : k);
+        }
+        QCOMPARE(names, expectedNames);
+        QCOMPARE(kinds, expectedKinds);
+        // Amounts hold whole counts of 0.0001, so sums and relative updates stay exact; text
+        // compares without letter case.
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString col = columns[i].section(':', 0, 0);
+            const QString kind = columns[i].section(':', 1);
+            if (kind == "C") {
+                f.db().exec(QString("delete from \"%1\"").arg(table));
+                QVERIFY_THROWS_EXCEPTION(Error, f.db().exec(QString("insert into \"%1\" (\"%2\") values (3.5)").arg(table, col)));
+                f.db().exec(QString("insert into \"%1\" (\"%2\") values (35000)").arg(table, col));
+                const Query q = f.db().query(QString("select \"%2\" from \"%1\"").arg(table, col));
+                QCOMPARE(q.money(col).toString(), QString("3.5"));
+            }
+        }
+    }
+
+    void tablesOfANewShop()
+    {
+        ShopFixture f;
+        QStringList tables;
+        for (Query q = f.db().query("select name from sqlite_master where type='table' and name not like 'sqlite%' order by rowid");
+             !q.eof(); q.next())
+            tables << q.text("name");
+        QCOMPARE(tables, QString("产品列表 库存总表 销售临时表 销售明细表 入库临时表 出库临时表 入库临时表2 "
+                                 "入库明细表 出库明细表 采购进货主表 供货商列表 客户资料 客户类型 区域 "
+                                 "积分兑换商品 积分兑换记录 登陆表 类型 版本号 采购进货明细表 采购退货明细表 "
+                                 "服务项目 消费主表").split(' '));
+        Database patch("patch-reader");
+        patch.open(patchConnectionString(f.path("buding.mdb")));
+        QCOMPARE(patch.query("select * from 命令表 where 1=0").fieldNames(), QStringList({"版本号", "sql语句"}));
+    }
+
+    // A patch command that writes an amount as a decimal is refused by the engine instead of
+    // being stored as a count of 0.0001 that reads back a thousand times smaller; written in
+    // units it takes effect.
+    void patchCommandsWriteAmountsInUnits()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "可乐", "1", "2.5");
+        QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("update 产品列表 set 销售价=3.5"));
+        writePatches(f.path("buding.mdb"), {{101, "update 产品列表 set 销售价=3.5"},
+                                            {102, "update 产品列表 set 进货价=35000"}});
+        DM->DataModuleCreate();
+        const Query q = f.db().query("select * from 产品列表");
+        QCOMPARE(q.text("销售价"), QString("2.5"));
+        QCOMPARE(q.text("进货价"), QString("3.5"));
+        QCOMPARE(storedVersion(f.db()), QString("102"));
+    }
+
     void moneyAndTextRoundTrip()
     {
         ShopFixture f;
