@@ -224,10 +224,8 @@ void RecordSet::open(const QString &sql, const Params &params)
 
 void RecordSet::openPlain()
 {
-    QString sql = withoutComments(m_sql).trimmed();
-    while (sql.endsWith(u';'))
-        sql = sql.chopped(1).trimmed();
-    const QString inner = sql;
+    const QString inner = wholeStatement();
+    QString sql = inner;
     if (!m_sort.isEmpty()) {
         const auto [field, desc] = sortOf(m_sort);
         sql = QStringLiteral("select * from (%1\n) order by %2%3")
@@ -238,8 +236,7 @@ void RecordSet::openPlain()
         return true;
     });
     m_count = int(m_plainRows.size());
-    if (!m_sumFields.isEmpty())
-        readSums(QStringLiteral("from (%1\n)").arg(inner));
+    readComputedSums();
 }
 
 // ---- paging by key -------------------------------------------------------------------------
@@ -287,7 +284,7 @@ void RecordSet::openKeyed()
         readRows(regionSql(m_regions[0], false, false), p, &b.rows);
         const bool whole = b.rows.size() < BlockSize;
         m_count = int(b.rows.size());
-        if (!whole || !m_sumFields.isEmpty())
+        if (!whole || !directSumFields().isEmpty())
             readCounts(&m_count, nullptr, whole);
         m_regions[0].size = m_count;
         if (!b.rows.isEmpty() && m_count >= b.rows.size()) {
@@ -297,6 +294,7 @@ void RecordSet::openKeyed()
             m_blocks.insert(0, std::move(b));
             ++m_blocksRead;
         }
+        readComputedSums();
         return;
     }
     // Rows without a sort key come first in ascending order and last in descending order;
@@ -320,6 +318,7 @@ void RecordSet::openKeyed()
     } else {
         block(0);
     }
+    readComputedSums();
 }
 
 QString RecordSet::hiddenColumns() const
@@ -493,14 +492,25 @@ void RecordSet::dropBlocksFrom(int row)
 
 // ---- counts and sums -----------------------------------------------------------------------
 
-QString RecordSet::sumExpression(const QString &field) const
+// The table column a result field shows, when the statement reads one table directly.
+QString RecordSet::directColumn(const QString &field) const
 {
-    if (m_plan.keyed) {
-        const QString origin = m_aliasOf.value(field.toLower());
-        if (!origin.isEmpty() && (!m_source || m_source->column(origin)))
-            return QStringLiteral("sum(%1)").arg(quoted(origin));
-    }
-    return QStringLiteral("sum(%1)").arg(quoted(field));
+    if (!m_plan.keyed || !m_source)
+        return {};
+    if (const Column *c = m_source->column(field))
+        return c->name;
+    if (const Column *c = m_source->column(m_aliasOf.value(field.toLower())))
+        return c->name;
+    return {};
+}
+
+QStringList RecordSet::directSumFields() const
+{
+    QStringList out;
+    for (const QString &f : m_sumFields)
+        if (!directColumn(f).isEmpty())
+            out << f;
+    return out;
 }
 
 void RecordSet::readCounts(int *count, qint64 *withKey, bool sumsOnly)
@@ -511,9 +521,10 @@ void RecordSet::readCounts(int *count, qint64 *withKey, bool sumsOnly)
     QStringList cols{QStringLiteral("count(*) as \"__n\"")};
     if (withKey)
         cols << QStringLiteral("count(%1) as \"__v\"").arg(m_keyExpr);
-    bool withSums = !m_sumFields.isEmpty();
-    for (int i = 0; withSums && i < m_sumFields.size(); ++i)
-        cols << sumExpression(m_sumFields[i]) + QStringLiteral(" as \"__s%1\"").arg(i);
+    const QStringList direct = directSumFields();
+    bool withSums = !direct.isEmpty();
+    for (int i = 0; i < direct.size(); ++i)
+        cols << QStringLiteral("sum(%1) as \"__s%2\"").arg(quoted(directColumn(direct[i]))).arg(i);
     Query q;
     try {
         // One pass over the rows gives the size and the footers.
@@ -524,24 +535,25 @@ void RecordSet::readCounts(int *count, qint64 *withKey, bool sumsOnly)
         withSums = false;
         cols = cols.mid(0, withKey ? 2 : 1);
         q = m_db.query(QStringLiteral("select %1 %2").arg(cols.join(", "), from), m_params);
-        readSums(from);
+        readSums(from, direct, true);
     }
     if (!sumsOnly)
         *count = int(q.integer("__n"));
     if (withKey)
         *withKey = q.integer("__v");
     if (withSums)
-        for (int i = 0; i < m_sumFields.size(); ++i)
-            m_sums.insert(m_sumFields[i].toLower(), q.value(QStringLiteral("__s%1").arg(i)));
+        for (int i = 0; i < direct.size(); ++i)
+            m_sums.insert(direct[i].toLower(), q.value(QStringLiteral("__s%1").arg(i)));
 }
 
-void RecordSet::readSums(const QString &from)
+void RecordSet::readSums(const QString &from, const QStringList &fields, bool direct)
 {
     // Each sum alone, so one beyond the range of an amount spoils no other.
-    for (const QString &f : std::as_const(m_sumFields)) {
+    for (const QString &f : fields) {
         try {
+            const QString expr = quoted(direct ? directColumn(f) : f);
             const Query q = m_db.query(
-                QStringLiteral("select %1 as \"__s\" %2").arg(sumExpression(f), from), m_params);
+                QStringLiteral("select sum(%1) as \"__s\" %2").arg(expr, from), m_params);
             m_sums.insert(f.toLower(), q.value(QStringLiteral("__s")));
         } catch (const Error &e) {
             const QString title = m_titles.value(f.toLower(), f);
@@ -551,6 +563,32 @@ void RecordSet::readSums(const QString &from)
             m_sumError += (m_sumError.isEmpty() ? QString() : QStringLiteral("\n")) + text;
         }
     }
+}
+
+// Computed result columns are summed over the statement itself, once its fields are known;
+// a field the result does not have gets no sum.
+void RecordSet::readComputedSums()
+{
+    QStringList rest;
+    for (const QString &f : std::as_const(m_sumFields))
+        if (directColumn(f).isEmpty() && fieldIndex(f) >= 0)
+            rest << f;
+    if (rest.isEmpty())
+        return;
+    const QString inner = m_plan.keyed
+        ? QStringLiteral("select %1 from %2 where %3")
+              .arg(m_plan.select, m_plan.from,
+                   m_plan.where.isEmpty() ? QStringLiteral("1=1") : m_plan.where)
+        : wholeStatement();
+    readSums(QStringLiteral("from (%1\n)").arg(inner), rest, false);
+}
+
+QString RecordSet::wholeStatement() const
+{
+    QString sql = withoutComments(m_sql).trimmed();
+    while (sql.endsWith(u';'))
+        sql = sql.chopped(1).trimmed();
+    return sql;
 }
 
 void RecordSet::setSumFields(const QStringList &fields) { m_sumFields = fields; }

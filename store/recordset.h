@@ -157,9 +157,12 @@ private:
     void storeRow(int row, const QVariantList &values);
     void dropBlocksFrom(int row);
     QVariant storedAt(int row, int column) const; // edit buffer for the current row
-    QString sumExpression(const QString &field) const;
+    QString directColumn(const QString &field) const;
+    QStringList directSumFields() const;
     void readCounts(int *count, qint64 *withKey, bool sumsOnly);
-    void readSums(const QString &from);
+    void readSums(const QString &from, const QStringList &fields, bool direct);
+    void readComputedSums();
+    QString wholeStatement() const;
     int localIndex(int row) const { return row - m_count; }
     int positionOf(const QVariant &key, qint64 rowid); // in the order just opened
 
