@@ -602,10 +602,21 @@ void RecordSet::requery() { open(m_sql, m_params); }
 void RecordSet::close()
 {
     beginResetModel();
+    const QStringList fields = m_fields;
     resetContents();
+    m_fields = fields;
     m_state = State::Closed;
     endResetModel();
     emit stateChanged();
+}
+
+void RecordSet::setClosedFields(const QStringList &fields)
+{
+    if (m_state != State::Closed)
+        return;
+    beginResetModel();
+    m_fields = fields;
+    endResetModel();
 }
 
 bool RecordSet::canFetchMore(const QModelIndex &) const { return false; }

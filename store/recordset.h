@@ -45,7 +45,10 @@ public:
 
     void open(const QString &sql, const Params &params = {});
     void requery();
+    // Closing keeps the field names, so a grid keeps its column titles over an empty list.
     void close();
+    // The fields a set that has never been opened shows (column titles before the first query).
+    void setClosedFields(const QStringList &fields);
     QString sql() const { return m_sql; }
     State state() const { return m_state; }
     bool isOpen() const { return m_state != State::Closed; }

@@ -131,6 +131,14 @@ void Grid::applyColumns()
 {
     if (!m_rs)
         return;
+    // Before the first query the titles show over an empty list.
+    if (m_rs->columnCount() == 0 && !m_rs->isOpen() && !m_columns.isEmpty()) {
+        QStringList fields;
+        for (const GridColumn &gc : std::as_const(m_columns))
+            fields << gc.field;
+        m_rs->setClosedFields(fields); // resets the model, which applies the columns
+        return;
+    }
     QHeaderView *h = horizontalHeader();
     const int n = m_rs->columnCount();
     if (m_columns.isEmpty()) {
