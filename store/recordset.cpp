@@ -275,8 +275,33 @@ void RecordSet::openKeyed()
     m_keyExpr = byRowId ? QString() : quoted(c ? c->name : column);
     m_hidden = byRowId ? 1 : 2;
 
+    m_notIndexed = false;
     if (byRowId) {
         m_regions = {Region{Region::RowId, 0, 0, {}}};
+        static const QRegularExpression trivial(QStringLiteral("^\\s*(1\\s*=\\s*1)?\\s*$"));
+        if (!trivial.match(m_plan.where).hasMatch()) {
+            // A condition may be served by an index that then sorts every matching row for each
+            // block. Where the matches are dense in the table, walking the row ids backs off
+            // after a block's worth instead.
+            readCounts(&m_count, nullptr, false);
+            m_regions[0].size = m_count;
+            if (m_count > BlockSize) {
+                const Query span = m_db.query(
+                    QStringLiteral("select (select max(rowid) from %1) - (select min(rowid) from %1) "
+                                   "as \"__n\"").arg(m_plan.from));
+                m_notIndexed = qint64(m_count) * 16 >= span.integer("__n");
+            }
+            if (m_count == 0) {
+                Params p = m_params;
+                p.set(kInternal + "n", 0).set(kInternal + "s", 0);
+                QList<QVariantList> none;
+                readRows(regionSql(m_regions[0], false, false), p, &none);
+            } else {
+                block(0);
+            }
+            readComputedSums();
+            return;
+        }
         // The first block tells the size of a small result without counting.
         Params p = m_params;
         p.set(kInternal + "n", BlockSize).set(kInternal + "s", 0);
@@ -361,8 +386,9 @@ QString RecordSet::regionSql(const Region &r, bool reverse, bool after) const
     const QString order = r.kind == Region::Keys
         ? m_keyExpr + dir + QStringLiteral(", rowid") + dir
         : QStringLiteral("rowid") + dir;
+    const QString from = m_notIndexed ? m_plan.from + QStringLiteral(" not indexed") : m_plan.from;
     return QStringLiteral("select %1, %2 from %3 where %4 order by %5 limit :__n offset :__s")
-        .arg(m_plan.select, hiddenColumns(), m_plan.from, regionWhere(r, desc, after), order);
+        .arg(m_plan.select, hiddenColumns(), from, regionWhere(r, desc, after), order);
 }
 
 void RecordSet::readRows(const QString &sql, const Params &params, QList<QVariantList> *rows)

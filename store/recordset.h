@@ -190,6 +190,7 @@ private:
     quint64 m_useClock = 0;
     int m_blocksRead = 0;
     QString m_keyExpr;  // the sort expression; empty: the row id
+    bool m_notIndexed = false; // blocks walk the row ids rather than an index of the condition
     bool m_desc = false;
     // Whole reading (plain statements).
     QList<QVariantList> m_plainRows;

@@ -107,9 +107,10 @@ QList<Table> buildShopTables()
 }
 
 // Hot lookups: the checkout's barcode search, stock by name, a sale by number, a basket by key.
+// The sales query counts and sums a range of days from its index alone.
 const char *const kIndexes[][2] = {
     {"产品列表", "条形码"}, {"产品列表", "品名"},     {"库存总表", "品名"},
-    {"销售临时表", "时间"}, {"销售明细表", "销售单号"}, {"销售明细表", "日期时间"},
+    {"销售临时表", "时间"}, {"销售明细表", "销售单号"}, {"销售明细表", "日期时间,金额合计"},
     {"客户资料", "手工编码"}, {"采购进货主表", "货单编号"},
 };
 
@@ -157,9 +158,12 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
     if (withIndexes) {
         int n = 0;
         for (const auto &ix : kIndexes) {
+            QStringList columns = QString::fromUtf8(ix[1]).split(u',');
+            for (QString &c : columns)
+                c = quoted(c);
             db.exec(QStringLiteral("CREATE INDEX ix_%1 ON %2 (%3)")
                         .arg(++n)
-                        .arg(quoted(QString::fromUtf8(ix[0])), quoted(QString::fromUtf8(ix[1]))));
+                        .arg(quoted(QString::fromUtf8(ix[0])), columns.join(", ")));
         }
     }
     tx.commit();
