@@ -72,15 +72,18 @@ static void BM_ListScrollReadsNextBlock(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         list.ADOQuery1->open(stock::kAllProducts);
+        list.DBGridEh1->doItemsLayout();
         benchmark::DoNotOptimize(list.ADOQuery1->valueAt(row - 1, "品名"));
         const int before = list.ADOQuery1->blocksRead();
         state.ResumeTiming();
-        list.DBGridEh1->scrollTo(list.ADOQuery1->index(row + 20, 0), QAbstractItemView::PositionAtBottom);
+        list.DBGridEh1->verticalScrollBar()->setValue(row - 10);
         QApplication::processEvents();
         benchmark::DoNotOptimize(list.DBGridEh1->viewport()->grab());
         state.PauseTiming();
-        if (list.ADOQuery1->blocksRead() <= before)
+        if (list.ADOQuery1->blocksRead() <= before) {
             state.SkipWithError("scrolling read nothing");
+            break;
+        }
         state.ResumeTiming();
     }
 }

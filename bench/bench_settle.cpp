@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sys/resource.h>
+#include <time.h>
 
 using store::Money;
 
@@ -32,6 +33,13 @@ double peakRssMb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 void fillBasket(store::Database &db, const QString &key)
@@ -136,7 +144,7 @@ void openQuery(store::RecordSet &rs, bool range)
 static void BM_SalesQueryEveryBlock(benchmark::State &state)
 {
     bigShop();
-    double worst = 0, total = 0;
+    double worst = 0, total = 0, worstCpu = 0;
     int blocks = 0;
     for (auto _ : state) {
         store::RecordSet rs(bigShop().db());
@@ -144,8 +152,10 @@ static void BM_SalesQueryEveryBlock(benchmark::State &state)
         for (int row = store::RecordSet::BlockSize; row < rs.rowCount(); row += store::RecordSet::BlockSize) {
             QElapsedTimer t;
             t.start();
+            const double cpu0 = threadCpuMs();
             benchmark::DoNotOptimize(rs.valueAt(row, "销售单号"));
             const double ms = t.nsecsElapsed() / 1e6;
+            worstCpu = std::max(worstCpu, threadCpuMs() - cpu0);
             worst = std::max(worst, ms);
             total += ms;
             ++blocks;
@@ -154,6 +164,9 @@ static void BM_SalesQueryEveryBlock(benchmark::State &state)
     }
     state.counters["blocks"] = blocks;
     state.counters["worst_block_ms"] = worst;
+    // Other processes share the machine: the processor time of the worst block shows what
+    // the block itself costs.
+    state.counters["worst_block_cpu_ms"] = worstCpu;
     state.counters["mean_block_ms"] = total / std::max(blocks, 1);
     state.counters["peak_rss_MB"] = peakRssMb();
 }

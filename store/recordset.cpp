@@ -278,11 +278,12 @@ void RecordSet::openKeyed()
     m_notIndexed = false;
     if (byRowId) {
         m_regions = {Region{Region::RowId, 0, 0, {}}};
-        static const QRegularExpression trivial(QStringLiteral("^\\s*(1\\s*=\\s*1)?\\s*$"));
-        if (!trivial.match(m_plan.where).hasMatch()) {
-            // A condition may be served by an index that then sorts every matching row for each
-            // block. Where the matches are dense in the table, walking the row ids backs off
-            // after a block's worth instead.
+        Params first = m_params;
+        first.set(kInternal + "n", BlockSize).set(kInternal + "s", 0);
+        if (sortsEveryBlock(regionSql(m_regions[0], false, false), first)) {
+            // The condition is served by an index that then sorts every matching row for each
+            // block. Where the matches are dense in the table, walking the row ids stops after
+            // a block's worth instead.
             readCounts(&m_count, nullptr, false);
             m_regions[0].size = m_count;
             if (m_count > BlockSize) {
@@ -303,10 +304,8 @@ void RecordSet::openKeyed()
             return;
         }
         // The first block tells the size of a small result without counting.
-        Params p = m_params;
-        p.set(kInternal + "n", BlockSize).set(kInternal + "s", 0);
         Block b;
-        readRows(regionSql(m_regions[0], false, false), p, &b.rows);
+        readRows(regionSql(m_regions[0], false, false), first, &b.rows);
         const bool whole = b.rows.size() < BlockSize;
         m_count = int(b.rows.size());
         if (!whole || !directSumFields().isEmpty())
@@ -344,6 +343,14 @@ void RecordSet::openKeyed()
         block(0);
     }
     readComputedSums();
+}
+
+bool RecordSet::sortsEveryBlock(const QString &sql, const Params &params)
+{
+    for (Query q = m_db.query(QStringLiteral("explain query plan ") + sql, params); !q.eof(); q.next())
+        if (q.text(QStringLiteral("detail")).contains(QStringLiteral("TEMP B-TREE"), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 QString RecordSet::hiddenColumns() const

@@ -150,6 +150,7 @@ private:
     void resetContents();
     static std::pair<QString, bool> sortOf(const QString &sort); // field, descending
     QString hiddenColumns() const;
+    bool sortsEveryBlock(const QString &sql, const Params &params); // by the engine's plan
     QString regionWhere(const Region &r, bool desc, bool after) const;
     QString regionSql(const Region &r, bool reverse, bool after) const;
     void readRows(const QString &sql, const Params &params, QList<QVariantList> *rows);
