@@ -228,7 +228,9 @@ void RecordSet::openPlain()
     QString sql = inner;
     if (!m_sort.isEmpty()) {
         const auto [field, desc] = sortOf(m_sort);
-        sql = QStringLiteral("select * from (%1\n) order by %2%3")
+        // Materialized, so the rows sorted are the rows the statement gives unsorted: the
+        // engine may otherwise carry the order into a "limit" without one.
+        sql = QStringLiteral("with \"__q\" as materialized (%1\n) select * from \"__q\" order by %2%3")
                   .arg(inner, quoted(field), desc ? QStringLiteral(" desc") : QString());
     }
     m_fields = m_db.forEachRow(sql, m_params, [&](QVariantList &row) {
@@ -613,7 +615,7 @@ void RecordSet::readComputedSums()
               .arg(m_plan.select, m_plan.from,
                    m_plan.where.isEmpty() ? QStringLiteral("1=1") : m_plan.where)
         : wholeStatement();
-    readSums(QStringLiteral("from (%1\n)").arg(inner), rest, false);
+    readSums(QStringLiteral("from (%1\n) as \"__q\"").arg(inner), rest, false);
 }
 
 QString RecordSet::wholeStatement() const

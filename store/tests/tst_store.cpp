@@ -461,6 +461,9 @@ private slots:
             << "select * from 产品列表" << "品名" << "品名, 编号";
         QTest::newRow("text descending, empty last")
             << "select * from 产品列表" << "品牌 DESC" << "品牌 desc, 编号 desc";
+        QTest::newRow("a range over an index, newest first")
+            << "select * from 产品列表 where 品名 between 'a' and 'b' order by 编号 desc" << ""
+            << "编号 desc";
         QTest::newRow("a condition with or, listed columns")
             << "select 编号, 品名, 销售价 from 产品列表 where 销售价 < 3 or 品名 like 'b%' order by 销售价"
             << "" << "销售价, 编号";
@@ -606,6 +609,39 @@ private slots:
             QCOMPARE(p.where, where);
             QCOMPARE(p.orderColumn, order);
         }
+    }
+
+    // Statements that are no plain select of one table are read whole, and sort by
+    // re-reading them ordered in the database.
+    void otherStatementsReadWhole_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("limit") << "select * from 产品列表 limit 3" << "品名 DESC"
+                               << QStringList{"c", "b", "a"};
+        QTest::newRow("grouped") << "select count(*) as n, 品名 from 产品列表 group by 品名" << "品名 DESC"
+                                 << QStringList{"d", "c", "b", "a"};
+        QTest::newRow("sorted by an alias") << "select 品名 as 名称 from 产品列表 where 销售价 > 0" << "名称"
+                                            << QStringList{"a", "b", "b", "c", "d"};
+    }
+    void otherStatementsReadWhole()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, names);
+        ShopFixture f;
+        for (const char *n : {"b", "a", "c", "b", "d"})
+            addProduct(f.db(), n, QString("条%1").arg(n), "1");
+        RecordSet rs(f.db());
+        rs.open(sql);
+        rs.setSort(sort);
+        QVERIFY(!rs.isPagedByKey());
+        const int c = std::max(rs.fieldIndex("品名"), rs.fieldIndex("名称"));
+        QStringList got;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            got << rs.data(rs.index(r, c)).toString();
+        QCOMPARE(got, names);
     }
 
     void blockThatCannotBeReadIsReported()
