@@ -80,7 +80,15 @@ void Grid::setRecordSet(store::RecordSet *rs)
             [this](const QString &text) { showError(this, text); }, Qt::QueuedConnection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) {
-                if (m_rs && cur.isValid() && cur.row() != m_rs->currentRow() && !m_rs->isEditing())
+                if (!m_rs || !cur.isValid() || cur.row() == m_rs->currentRow())
+                    return;
+                // Leaving a row edited in the grid stores it; a refused row keeps the cursor.
+                if (m_rs->isEditing() && m_editable && m_rs->state() == store::RecordSet::State::Edit
+                    && !guarded(this, [this] { m_rs->post(); })) {
+                    syncFromRecordSet(m_rs->currentRow());
+                    return;
+                }
+                if (!m_rs->isEditing())
                     m_rs->setCurrentRow(cur.row());
             });
     setColumns(m_columns);
@@ -118,6 +126,7 @@ void Grid::setColumns(const QList<GridColumn> &columns)
         }
         m_rs->setSumFields(sums);
     }
+    m_editable = editing;
     setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                   | QAbstractItemView::AnyKeyPressed
                             : QAbstractItemView::NoEditTriggers);

@@ -63,6 +63,7 @@ private:
     store::RecordSet *m_rs = nullptr;
     QList<GridColumn> m_columns;
     bool m_titleSort = true;
+    bool m_editable = false;
     GridFooter *m_footer = nullptr;
     QHash<QString, QString> m_footerTexts; // field (lower case) -> text
 };

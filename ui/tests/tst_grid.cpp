@@ -86,6 +86,7 @@ private slots:
     {
         testsupport::ShopFixture f;
         f.db().exec("insert into 产品列表 (品名, 条形码, 销售价) values ('甲', '1', 10000)");
+        f.db().exec("insert into 产品列表 (品名, 条形码, 销售价) values ('乙', '2', 20000)");
         store::RecordSet rs(f.db());
         rs.open("select * from 产品列表");
         ui::Grid grid;
@@ -93,16 +94,24 @@ private slots:
         grid.setColumns({{"品名", "品名", 100}, {"销售价", "销售价", 60, {}, true}});
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        auto editorOpens = [&](const char *field) {
+        auto editor = [&](const char *field) -> QWidget * {
             grid.setCurrentIndex(rs.index(0, rs.fieldIndex(field)));
             QTest::keyClick(&grid, Qt::Key_F2);
-            const bool open = QApplication::focusWidget() != &grid
-                              && grid.isAncestorOf(QApplication::focusWidget());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            return open;
+            QWidget *w = QApplication::focusWidget();
+            return w != &grid && grid.isAncestorOf(w) ? w : nullptr;
         };
-        QVERIFY(!editorOpens("品名"));
-        QVERIFY(editorOpens("销售价"));
+        QVERIFY(!editor("品名"));
+        QWidget *price = editor("销售价");
+        QVERIFY(price);
+        QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(price, "1.5");
+        QTest::keyClick(price, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits once its key event is over
+        QCOMPARE(rs.state(), store::RecordSet::State::Edit);
+        // Leaving the row stores it.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(rs.currentRow(), 1);
+        QCOMPARE(f.db().query("select * from 产品列表 where 条形码='1'").text("销售价"), QString("1.5"));
     }
 };
 
