@@ -16,7 +16,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -146,6 +148,7 @@ static void BM_SalesQueryEveryBlock(benchmark::State &state)
     bigShop();
     double worst = 0, total = 0, worstCpu = 0;
     int blocks = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         store::RecordSet rs(bigShop().db());
         openQuery(rs, state.range(0) != 0);
@@ -157,6 +160,7 @@ static void BM_SalesQueryEveryBlock(benchmark::State &state)
             const double ms = t.nsecsElapsed() / 1e6;
             worstCpu = std::max(worstCpu, threadCpuMs() - cpu0);
             worst = std::max(worst, ms);
+            times.push_back(ms);
             total += ms;
             ++blocks;
         }
@@ -168,6 +172,9 @@ static void BM_SalesQueryEveryBlock(benchmark::State &state)
     // the block itself costs.
     state.counters["worst_block_cpu_ms"] = worstCpu;
     state.counters["mean_block_ms"] = total / std::max(blocks, 1);
+    std::sort(times.begin(), times.end());
+    if (!times.empty())
+        state.counters["p99_block_ms"] = times[times.size() * 99 / 100];
     state.counters["peak_rss_MB"] = peakRssMb();
 }
 BENCHMARK(BM_SalesQueryEveryBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
