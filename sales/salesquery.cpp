@@ -68,7 +68,7 @@ TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget *parent) : QWidget(parent, Qt::Wind
                            {"规格型号", "规格型号", 90}, {"条形码", "条形码", 120},
                            {"计量单位", "计量单位", 60}, {"销售价", "销售价", 70},
                            {"数量", "数量", 60}, {"打折", "打折%", 50}, amount,
-                           {"操作员", "操作员", 70}, {"日期时间", "日期时间", 150}});
+                           {"操作员", "操作员", 70}, {"日期时间", "日期时间", 160}});
     Footer = new ui::FooterBar(this);
     // The grid's footer sum, read with the count of the rows in one pass.
     connect(DBGridEh1, &ui::Grid::footersChanged, this,

@@ -3,6 +3,7 @@
 
 #include "store/recordset.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -131,7 +132,6 @@ void Grid::setColumns(const QList<GridColumn> &columns)
                                   | QAbstractItemView::AnyKeyPressed
                             : QAbstractItemView::NoEditTriggers);
     m_footer->setVisible(footers);
-    setViewportMargins(0, 0, 0, footers ? verticalHeader()->defaultSectionSize() + 2 : 0);
     updateGeometries();
     applyColumns();
 }
@@ -203,13 +203,38 @@ bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 
 void Grid::updateGeometries()
 {
+    if (m_placing)
+        return;
+    m_placing = true;
     QTableView::updateGeometries();
+    // The table sets its margins for the headers; the footer row takes room below.
+    QMargins m = viewportMargins();
+    const int bottom = m_footer && m_footer->isVisibleTo(this) ? footerHeight() : 0;
+    if (m.bottom() != bottom) {
+        m.setBottom(bottom);
+        setViewportMargins(m);
+    }
+    m_placing = false;
+    placeFooter();
+}
+
+int Grid::footerHeight() const { return verticalHeader()->defaultSectionSize() + 2; }
+
+bool Grid::viewportEvent(QEvent *e)
+{
+    // A scroll bar that comes or goes resizes the viewport: the footer follows its bottom.
+    if (e->type() == QEvent::Resize)
+        placeFooter();
+    return QTableView::viewportEvent(e);
+}
+
+void Grid::placeFooter()
+{
     if (!m_footer || !m_footer->isVisibleTo(this))
         return;
     const QRect vp = viewport()->geometry();
-    const int h = verticalHeader()->defaultSectionSize() + 2;
     const int left = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
-    m_footer->setGeometry(vp.left() - left, vp.bottom() + 1, vp.width() + left, h);
+    m_footer->setGeometry(vp.left() - left, vp.bottom() + 1, vp.width() + left, footerHeight());
     m_footer->raise();
 }
 

@@ -51,6 +51,7 @@ signals:
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void updateGeometries() override;
+    bool viewportEvent(QEvent *e) override;
 
 private:
     friend class GridFooter;
@@ -58,12 +59,15 @@ private:
     void onTitleClicked(int logical);
     void syncFromRecordSet(int row);
     void readFooters();
+    void placeFooter();
+    int footerHeight() const;
     const GridColumn *columnOf(int logical) const;
 
     store::RecordSet *m_rs = nullptr;
     QList<GridColumn> m_columns;
     bool m_titleSort = true;
     bool m_editable = false;
+    bool m_placing = false;
     GridFooter *m_footer = nullptr;
     QHash<QString, QString> m_footerTexts; // field (lower case) -> text
 };
