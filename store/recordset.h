@@ -27,12 +27,14 @@ struct PagingPlan
 };
 
 // A result set shown in grids and bound to edit dialogs. The set knows its size from a count
-// and reads only the blocks asked for, into a bounded cache: each block continues after the
-// sort key and row id of a neighbouring row already read, so rows another workstation adds or
-// deletes meanwhile are neither shown twice nor skipped, and no read lock outlives a fetch.
-// Opened with "select * from <table>" it is updatable: append, edit, post, cancel and delete
-// the current row. A sort ("field" or "field DESC") re-opens the statement with an order by
-// in the database, so text sorts by the database's collation.
+// and reads only the blocks asked for, into a bounded cache. A block continues after the sort
+// key and row id of a neighbouring row already read (the keys of rows read are kept by
+// position), so where two blocks meet, rows another workstation added or deleted meanwhile are
+// neither shown twice nor skipped, and no read lock outlives a fetch. A jump far from every row
+// read (a scroll bar dragged to the middle) starts at the nearest one, or at either end, and
+// skips the rows between. Opened with "select * from <table>" it is updatable: append, edit,
+// post, cancel and delete the current row. A sort ("field" or "field DESC") re-opens the
+// statement with an order by in the database, so text sorts by the database's collation.
 class RecordSet : public QAbstractTableModel
 {
     Q_OBJECT

@@ -447,8 +447,8 @@ private slots:
         QCOMPARE(rs.text("条形码"), QString("1003"));
     }
 
-    // Rows read at random places, the last block first, are the rows of the order the
-    // database gives, with row id as the tie-breaker and rows without a key in their place.
+    // Rows read at any place, in any order, are the rows of the order the database gives, with
+    // row id as the tie-breaker and rows without a key in their place.
     void pagedRowsFollowTheDatabaseOrder_data()
     {
         QTest::addColumn<QString>("sql");
@@ -477,7 +477,7 @@ private slots:
         {
             Transaction tx(f.db());
             const char *names[] = {"a", "B", "b", "c", "A", nullptr};
-            for (int i = 0; i < 1000; ++i)
+            for (int i = 0; i < 2000; ++i)
                 f.db().exec("insert into 产品列表 (品名, 条形码, 销售价, 品牌) values (:n, :c, :p, :b)",
                             {{"n", names[i % 6] ? QVariant(QString(names[i % 6])) : QVariant()},
                              {"c", QString::number(i)}, {"p", Money::fromInt(i % 5)},
@@ -494,11 +494,11 @@ private slots:
         rs.open(sql);
         QVERIFY(rs.isPagedByKey());
         QCOMPARE(rs.rowCount(), expected.size());
-        QList<int> visit;
+        // Jumps far from every row read (skipping rows from the end, then from the start),
+        // Ctrl+End and up, then every row in turn.
+        QList<int> visit{rs.rowCount() * 11 / 20, rs.rowCount() * 7 / 20};
         for (int r = rs.rowCount() - 1; r >= rs.rowCount() - 300 && r >= 0; --r)
-            visit << r; // Ctrl+End, then up
-        for (int r = rs.rowCount() / 2; r < rs.rowCount() / 2 + 300 && r < rs.rowCount(); ++r)
-            visit << r; // a jump into the middle
+            visit << r;
         for (int r = 0; r < rs.rowCount(); ++r)
             visit << r;
         for (int r : visit)
