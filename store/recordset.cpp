@@ -261,20 +261,19 @@ void RecordSet::openKeyed()
     // The order: a title-click sort, else the statement's own; a row id column is the row id.
     QString column = m_plan.orderColumn;
     m_desc = m_plan.descending;
-    if (!m_sort.isEmpty()) {
+    if (!m_sort.isEmpty())
         std::tie(column, m_desc) = sortOf(m_sort);
-        // A result column that is no column of the table (an alias) is sorted by reading the
-        // statement whole.
-        if (m_source && !m_source->column(column)) {
-            m_plan.keyed = false;
-            openPlain();
-            return;
-        }
-    }
     const Column *c = m_source && !column.isEmpty() ? m_source->column(column) : nullptr;
-    const bool byRowId = column.isEmpty() || column.compare(QStringLiteral("rowid"), Qt::CaseInsensitive) == 0
-                         || (c && c->type == ColumnType::AutoNumber);
-    m_keyExpr = byRowId ? QString() : quoted(c ? c->name : column);
+    const bool rowid = column.compare(QStringLiteral("rowid"), Qt::CaseInsensitive) == 0;
+    // An order by something that is no known column of the table (an alias, a position, a
+    // table the schema does not name) is applied by reading the statement whole.
+    if (!column.isEmpty() && !rowid && !c) {
+        m_plan.keyed = false;
+        openPlain();
+        return;
+    }
+    const bool byRowId = column.isEmpty() || rowid || c->type == ColumnType::AutoNumber;
+    m_keyExpr = byRowId ? QString() : quoted(c->name);
     m_hidden = byRowId ? 1 : 2;
 
     m_notIndexed = false;

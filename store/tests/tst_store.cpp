@@ -624,6 +624,8 @@ private slots:
                                  << QStringList{"d", "c", "b", "a"};
         QTest::newRow("sorted by an alias") << "select 品名 as 名称 from 产品列表 where 销售价 > 0" << "名称"
                                             << QStringList{"a", "b", "b", "c", "d"};
+        QTest::newRow("ordered by position") << "select 条形码, 品名 from 产品列表 order by 2 desc" << ""
+                                             << QStringList{"d", "c", "b", "b", "a"};
     }
     void otherStatementsReadWhole()
     {
