@@ -4,6 +4,7 @@
 #include "ui/grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <limits>
 
 class TestGrid : public QObject
@@ -80,6 +81,30 @@ private slots:
         QCOMPARE(grid.footerText("合计金额"), QString());
         QCOMPARE(grid.footerText("件数"), QString("6.75"));
         QCOMPARE(f.messages.texts(), QStringList{"“合计金额”的合计超出允许的金额范围，无法显示合计。"});
+    }
+
+    // The scroll bar covers every row from the start; Ctrl+End reads the last rows alone.
+    void ctrlEndReadsOnlyTheLastRows()
+    {
+        testsupport::ShopFixture f;
+        f.db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i < 3000) "
+                    "insert into 销售明细表 (销售单号, 金额合计) select i, 10000 from n");
+        store::RecordSet rs(f.db());
+        ui::Grid grid;
+        grid.setRecordSet(&rs);
+        grid.setColumns({{"销售单号", "销售单号", 100}});
+        grid.resize(300, 300);
+        grid.show();
+        rs.open("select * from 销售明细表 where 1=1 order by 编号 desc");
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.verticalScrollBar()->maximum() + grid.verticalScrollBar()->pageStep(), 3000);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        grid.viewport()->grab();
+        QCOMPARE(rs.currentRow(), 2999);
+        QCOMPARE(rs.text("销售单号"), QString("1"));
+        QCOMPARE(rs.blocksRead(), 2); // the first block and the last, nothing between
     }
 
     void editingPerColumn()
