@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 #include <memory>
 
 using testsupport::ShopFixture;
@@ -92,6 +93,23 @@ private slots:
         ret.Button1Click();
         QCOMPARE(shownUnder(ret.DBGridEh1, "日期时间"), QString("2026-12-13 00:00:00"));
         QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    // Amounts whose sum is beyond the range of an amount: the rows are listed and the sum is
+    // refused in Chinese.
+    void sumBeyondRangeStillListsTheRows()
+    {
+        ShopFixture f;
+        for (int i = 0; i < 2; ++i)
+            f.db().exec("insert into 销售明细表 (销售单号, 金额合计) values ('1', :a)",
+                        {{"a", store::Money::fromUnits(std::numeric_limits<qint64>::max() / 3 * 2)}});
+        TFxiaoshou_chaxun query;
+        query.show();
+        query.Button1Click();
+        QCoreApplication::processEvents();
+        QCOMPARE(query.ADOQuery1->rowCount(), 2);
+        QCOMPARE(query.Footer->text(), QString("金额合计："));
+        QCOMPARE(f.messages.texts(), QStringList{"“金额合计”的合计超出允许的金额范围，无法显示合计。"});
     }
 };
 
