@@ -9,7 +9,9 @@
 #include "ui/grid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -35,8 +37,8 @@ static void BM_ListFirstScreenCold(benchmark::State &state)
         auto list = std::make_unique<TFchanpin_list>();
         showAndPaint(*list);
         state.PauseTiming();
-        if (list->ADOQuery1->rowCount() != store::RecordSet::BlockSize)
-            state.SkipWithError("more than the first block was fetched");
+        if (list->ADOQuery1->blocksRead() != 1)
+            state.SkipWithError("more than the first block was read");
         list.reset();
         state.ResumeTiming();
     }
@@ -59,32 +61,55 @@ static void BM_ListFirstScreenReshown(benchmark::State &state)
 }
 BENCHMARK(BM_ListFirstScreenReshown)->Unit(benchmark::kMillisecond);
 
-// Scrolling to the bottom of what is fetched: the next block comes in and is painted.
-// Arg: the rows already fetched before the measured block.
-static void BM_ListScrollFetchesNextBlock(benchmark::State &state)
+// Scrolling down one screen past the rows read so far: the next block comes in and is
+// painted. Arg: the row scrolled to, with the block before it already read.
+static void BM_ListScrollReadsNextBlock(benchmark::State &state)
 {
     shop();
     TFchanpin_list list;
     showAndPaint(list);
+    const int row = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         list.ADOQuery1->open(stock::kAllProducts);
-        while (list.ADOQuery1->rowCount() < state.range(0))
-            list.ADOQuery1->fetchMore();
-        QApplication::processEvents();
-        const int before = list.ADOQuery1->rowCount();
+        list.DBGridEh1->doItemsLayout();
+        benchmark::DoNotOptimize(list.ADOQuery1->valueAt(row - 1, "品名"));
+        const int before = list.ADOQuery1->blocksRead();
         state.ResumeTiming();
-        list.DBGridEh1->scrollToBottom();
+        list.DBGridEh1->verticalScrollBar()->setValue(row - 10);
         QApplication::processEvents();
         benchmark::DoNotOptimize(list.DBGridEh1->viewport()->grab());
         state.PauseTiming();
-        if (list.ADOQuery1->rowCount() <= before)
-            state.SkipWithError("scrolling fetched nothing");
+        if (list.ADOQuery1->blocksRead() <= before) {
+            state.SkipWithError("scrolling read nothing");
+            break;
+        }
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ListScrollFetchesNextBlock)->Arg(256)->Arg(50000)->Arg(99840)
+BENCHMARK(BM_ListScrollReadsNextBlock)->Arg(256)->Arg(50176)->Arg(99840)
     ->Unit(benchmark::kMillisecond);
+
+// A title click on the full list: re-opened in the database in the new order, the first
+// screen painted. Arg: 0 品名 (text, indexed), 1 销售价 (amount), 2 品牌 (text, no index).
+// Each click steps ascending → descending → storage order; the mean covers all three.
+static void BM_ListTitleClick(benchmark::State &state)
+{
+    shop();
+    TFchanpin_list list;
+    showAndPaint(list);
+    const char *fields[] = {"品名", "销售价", "品牌"};
+    const int column = list.ADOQuery1->fieldIndex(QString::fromUtf8(fields[state.range(0)]));
+    QHeaderView *h = list.DBGridEh1->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(column) + 5, 5);
+    for (auto _ : state) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(list.DBGridEh1->viewport()->grab());
+    }
+    list.ADOQuery1->setSort(QString());
+}
+BENCHMARK(BM_ListTitleClick)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // A search from the list: statement, query and the repainted grid.
 // 0: a brand shared by about 1,000 products; 1: one product's name (the whole table is

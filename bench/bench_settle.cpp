@@ -1,18 +1,26 @@
 // Settling a basket of 50 rows (synchronous=FULL, as the program runs), and the sales query
-// over 1,000,000 sale rows: the first rows on screen, the footer sum, and the memory it takes.
+// over 1,000,000 sale rows: the first screen, every later block, Ctrl+End, a jump into the
+// middle, and the memory it takes.
 #include "benchsupport.h"
 
 #include "sales/saleops.h"
 #include "sales/salesquery.h"
+#include "store/dates.h"
 #include "store/recordset.h"
 #include "ui/grid.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTest>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <sys/resource.h>
+#include <time.h>
 
 using store::Money;
 
@@ -27,6 +35,13 @@ double peakRssMb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 void fillBasket(store::Database &db, const QString &key)
@@ -89,8 +104,9 @@ static void BM_Settle50Rows(benchmark::State &state)
 BENCHMARK(BM_Settle50Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(31)
     ->ReportAggregatesOnly(true);
 
-// 查询 in the query window, unticked (every row) or for the last day: the first block of the
-// list and the footer sum, shown on screen. Arg: 0 all rows, 1 the last day, 2 all 100 days.
+// 查询 in the query window, unticked (every row) or for the last day: the count with the footer
+// sum in one pass, the first block of the list, shown on screen.
+// Arg: 0 all rows, 1 the last day, 2 all 100 days.
 static void BM_SalesQuery(benchmark::State &state)
 {
     bigShop();
@@ -104,48 +120,106 @@ static void BM_SalesQuery(benchmark::State &state)
     for (auto _ : state) {
         w.Button1Click();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w.ADOQuery1->rowCount());
+        benchmark::DoNotOptimize(w.DBGridEh1->viewport()->grab());
     }
-    state.counters["rows_fetched"] = w.ADOQuery1->rowCount();
+    state.counters["rows"] = w.ADOQuery1->rowCount();
+    state.counters["blocks_read"] = w.ADOQuery1->blocksRead();
     state.counters["peak_rss_MB"] = peakRssMb();
 }
 BENCHMARK(BM_SalesQuery)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The list alone and the sum alone, unticked.
-static void BM_SalesQueryFirstRows(benchmark::State &state)
+namespace {
+void openQuery(store::RecordSet &rs, bool range)
 {
-    bigShop();
-    store::RecordSet rs(bigShop().db());
-    for (auto _ : state) {
-        rs.open(sales::SalesQueryText{false}.list());
-        benchmark::DoNotOptimize(rs.rowCount());
+    store::Params p;
+    if (range) {
+        const auto [from, to] = store::stampedDayRange(kLastDay.addDays(1 - kDays), kLastDay);
+        p.set("sj1", from).set("sj2", to);
     }
+    rs.open(sales::SalesQueryText{range}.list(), p);
 }
-BENCHMARK(BM_SalesQueryFirstRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+} // namespace
 
-static void BM_SalesQueryFooterSum(benchmark::State &state)
+// Scrolling from the first row to the last, block after block: the slowest and the mean
+// block, and the memory it takes. Arg: 0 unticked, 1 the 100-day range.
+static void BM_SalesQueryEveryBlock(benchmark::State &state)
 {
     bigShop();
+    double worst = 0, total = 0, worstCpu = 0;
+    int blocks = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        const store::Query q = bigShop().db().query(sales::SalesQueryText{false}.sum());
-        benchmark::DoNotOptimize(q.money("cc"));
+        store::RecordSet rs(bigShop().db());
+        openQuery(rs, state.range(0) != 0);
+        for (int row = store::RecordSet::BlockSize; row < rs.rowCount(); row += store::RecordSet::BlockSize) {
+            QElapsedTimer t;
+            t.start();
+            const double cpu0 = threadCpuMs();
+            benchmark::DoNotOptimize(rs.valueAt(row, "销售单号"));
+            const double ms = t.nsecsElapsed() / 1e6;
+            worstCpu = std::max(worstCpu, threadCpuMs() - cpu0);
+            worst = std::max(worst, ms);
+            times.push_back(ms);
+            total += ms;
+            ++blocks;
+        }
+        state.counters["cached_blocks"] = rs.cachedBlocks();
     }
-}
-BENCHMARK(BM_SalesQueryFooterSum)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Scrolling the list to row 20,000: memory grows with what was shown, not with the table.
-static void BM_SalesQueryScroll20000(benchmark::State &state)
-{
-    bigShop();
-    store::RecordSet rs(bigShop().db());
-    for (auto _ : state) {
-        rs.open(sales::SalesQueryText{false}.list());
-        while (rs.rowCount() < 20000 && rs.canFetchMore())
-            rs.fetchMore();
-        benchmark::DoNotOptimize(rs.rowCount());
-    }
+    state.counters["blocks"] = blocks;
+    state.counters["worst_block_ms"] = worst;
+    // Other processes share the machine: the processor time of the worst block shows what
+    // the block itself costs.
+    state.counters["worst_block_cpu_ms"] = worstCpu;
+    state.counters["mean_block_ms"] = total / std::max(blocks, 1);
+    std::sort(times.begin(), times.end());
+    if (!times.empty())
+        state.counters["p99_block_ms"] = times[times.size() * 99 / 100];
     state.counters["peak_rss_MB"] = peakRssMb();
 }
-BENCHMARK(BM_SalesQueryScroll20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SalesQueryEveryBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ctrl+End right after 查询: the last rows on screen. Arg: 0 unticked, 1 the 100-day range.
+static void BM_SalesQueryCtrlEnd(benchmark::State &state)
+{
+    bigShop();
+    TFxiaoshou_chaxun w;
+    w.resize(1000, 600);
+    w.show();
+    w.CheckBox1->setChecked(state.range(0) != 0);
+    w.DateTimePicker1->setDate(kLastDay.addDays(1 - kDays));
+    w.DateTimePicker2->setDate(kLastDay);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Button1Click();
+        QApplication::processEvents();
+        w.DBGridEh1->setFocus();
+        state.ResumeTiming();
+        QTest::keyClick(w.DBGridEh1, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w.DBGridEh1->viewport()->grab());
+    }
+    if (w.DBGridEh1->currentIndex().row() != w.ADOQuery1->rowCount() - 1)
+        state.SkipWithError("Ctrl+End did not reach the last row");
+}
+BENCHMARK(BM_SalesQueryCtrlEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A scroll-bar drag into the middle right after 查询: the rows there on screen.
+static void BM_SalesQueryJumpToMiddle(benchmark::State &state)
+{
+    bigShop();
+    TFxiaoshou_chaxun w;
+    w.resize(1000, 600);
+    w.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Button1Click();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w.DBGridEh1->verticalScrollBar()->setValue(w.DBGridEh1->verticalScrollBar()->maximum() / 2);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w.DBGridEh1->viewport()->grab());
+    }
+}
+BENCHMARK(BM_SalesQueryJumpToMiddle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv) { return runBenchmarks(argc, argv); }

@@ -32,7 +32,7 @@ TFtuihuo::TFtuihuo(QWidget *parent) : QWidget(parent, Qt::Window)
     ADOQuery1 = new store::RecordSet(*DM->ADOConnection1, this);
     DBGridEh1 = new ui::Grid(this);
     DBGridEh1->setRecordSet(ADOQuery1);
-    DBGridEh1->setColumns({{"日期时间", "日期时间", 140}, {"销售单号", "销售单号", 110},
+    DBGridEh1->setColumns({{"日期时间", "日期时间", 160}, {"销售单号", "销售单号", 110},
                            {"品名", "品名", 140}, {"条形码", "条形码", 120},
                            {"销售价", "销售价", 70}, {"数量", "数量", 60},
                            {"金额合计", "金额合计", 80}});

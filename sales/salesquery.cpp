@@ -29,11 +29,6 @@ QString SalesQueryText::list() const
     return QStringLiteral("select * from 销售明细表") + where() + QStringLiteral(" order by 编号 desc");
 }
 
-QString SalesQueryText::sum() const
-{
-    return QStringLiteral("select sum(金额合计) as cc from 销售明细表") + where();
-}
-
 } // namespace sales
 
 namespace {
@@ -68,16 +63,18 @@ TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget *parent) : QWidget(parent, Qt::Wind
 
     ADOQuery1 = new store::RecordSet(*DM->ADOConnection1, this);
     DBGridEh1 = new ui::Grid(this);
-    // A title click would sort on the client and fetch every row; the list stays newest first.
-    DBGridEh1->setTitleSort(false);
     DBGridEh1->setRecordSet(ADOQuery1);
+    ui::GridColumn amount{"金额合计", "金额合计", 80};
+    amount.footerSum = true;
     DBGridEh1->setColumns({{"销售单号", "销售单号", 110}, {"品名", "品名", 140},
                            {"规格型号", "规格型号", 90}, {"条形码", "条形码", 120},
                            {"计量单位", "计量单位", 60}, {"销售价", "销售价", 70},
-                           {"数量", "数量", 60}, {"打折", "打折%", 50},
-                           {"金额合计", "金额合计", 80}, {"操作员", "操作员", 70},
-                           {"日期时间", "日期时间", 140}});
+                           {"数量", "数量", 60}, {"打折", "打折%", 50}, amount,
+                           {"操作员", "操作员", 70}, {"日期时间", "日期时间", 160}});
     Footer = new ui::FooterBar(this);
+    // The grid's footer sum, read with the count of the rows in one pass.
+    connect(DBGridEh1, &ui::Grid::footersChanged, this,
+            [this] { setFooter(DBGridEh1->footerText(QStringLiteral("金额合计"))); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -101,7 +98,6 @@ void TFxiaoshou_chaxun::FormShow()
     DateTimePicker1->setDate(today);
     DateTimePicker2->setDate(today);
     ADOQuery1->close();
-    setFooter(QString());
 }
 
 void TFxiaoshou_chaxun::setFooter(const QString &sum)
@@ -121,7 +117,5 @@ void TFxiaoshou_chaxun::Button1Click()
             params.set("sj1", from).set("sj2", to);
         }
         ADOQuery1->open(text.list(), params);
-        const store::Query sum = DM->ADOConnection1->query(text.sum(), params);
-        setFooter(sum.money("cc").toString());
     });
 }

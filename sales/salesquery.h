@@ -11,12 +11,11 @@ namespace ui { class FooterBar; class Grid; }
 
 namespace sales {
 
-// The statements of the sales query: the listed rows, newest first, and their sum.
+// The statement of the sales query: the listed rows, newest first. The grid sums them.
 struct SalesQueryText
 {
     bool dayRange = false; // "时间从" ticked: :sj1 and :sj2 bound
     QString list() const;
-    QString sum() const;
 
 private:
     QString where() const;

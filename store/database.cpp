@@ -108,22 +108,31 @@ Money toMoney(const QVariant &v, const QString &fieldName)
     return *m;
 }
 
-QString displayText(const QString &fieldName, const QVariant &stored)
+QString displayText(ColumnType type, const QVariant &stored)
 {
     if (stored.isNull())
         return {};
-    switch (typeOfColumnName(fieldName)) {
+    switch (type) {
     case ColumnType::Currency:
         if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
             return Money::fromUnits(stored.toLongLong()).toString();
         return stored.toString();
     case ColumnType::DateTime:
         if (stored.typeId() == QMetaType::QDateTime)
-            return displayDateTime(dateTimeToDb(stored.toDateTime()));
+            return dateTimeToDb(stored.toDateTime());
         return displayDateTime(stored.toString());
+    case ColumnType::Date:
+        if (stored.typeId() == QMetaType::QDateTime || stored.typeId() == QMetaType::QDate)
+            return stored.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return displayDate(stored.toString());
     default:
         return stored.toString();
     }
+}
+
+QString displayText(const QString &fieldName, const QVariant &stored)
+{
+    return displayText(typeOfColumnName(fieldName), stored);
 }
 
 // ---- Database ------------------------------------------------------------------------------
@@ -259,6 +268,7 @@ void Database::requireWritable() const
 void Database::close()
 {
     m_cache.clear();
+    m_recent.clear();
     m_inTransaction = false;
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -304,8 +314,10 @@ QVariant Database::toEngine(const QVariant &v) const
 std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
 {
     auto it = m_cache.find(sql);
-    if (it != m_cache.end())
-        return *it;
+    if (it != m_cache.end()) {
+        m_recent.splice(m_recent.begin(), m_recent, it->place);
+        return it->prepared;
+    }
     if (!isOpen())
         throw Error(QStringLiteral("数据库连接未打开"));
     auto p = std::make_shared<Prepared>();
@@ -315,10 +327,14 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
     if (!p->query.prepare(pos.sql))
         fail(p->query.lastError());
     p->names = std::move(pos.names);
-    // A run of ad-hoc search texts must not grow the cache without end.
-    if (m_cache.size() > 500)
-        m_cache.clear();
-    m_cache.insert(sql, p);
+    // A run of ad-hoc search texts must not grow the cache without end, nor push out the
+    // statements in steady use: the one used longest ago goes.
+    if (m_cache.size() >= CachedStatements) {
+        m_cache.remove(m_recent.back());
+        m_recent.pop_back();
+    }
+    m_recent.push_front(sql);
+    m_cache.insert(sql, Cached{p, m_recent.begin()});
     return p;
 }
 

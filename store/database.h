@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "money.h"
+#include "schema.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <list>
 #include <memory>
 #include <utility>
 
@@ -66,8 +68,10 @@ private:
     int m_pos = 0;
 };
 
-// Conversion of a stored value to what a user reads: money as decimal text, dates without a
-// midnight time, null as "".
+// Conversion of a stored value to what a user reads: money as decimal text, a date and time
+// with its time, a date alone as the day, null as "". By the column's type, or by its name
+// where the query does not say which column it shows.
+QString displayText(ColumnType type, const QVariant &stored);
 QString displayText(const QString &fieldName, const QVariant &stored);
 Money toMoney(const QVariant &stored, const QString &fieldName = {});
 
@@ -116,6 +120,10 @@ public:
     static void setLockClock(qint64 (*msNow)());
     // Milliseconds a write transaction holds back after this process's last commit.
     static constexpr int TurnMs = 5;
+    // Prepared statements kept; beyond it the one used longest ago is finished.
+    static constexpr int CachedStatements = 200;
+    int cachedStatements() const { return int(m_cache.size()); }
+    bool isCached(const QString &sql) const { return m_cache.contains(sql); }
 
 private:
     struct Prepared;
@@ -131,7 +139,14 @@ private:
     QString m_file;
     Engine m_engine = Engine::Sqlite;
     bool m_inTransaction = false;
-    QHash<QString, std::shared_ptr<Prepared>> m_cache;
+    // Most recently used first; the cache points into it.
+    std::list<QString> m_recent;
+    struct Cached
+    {
+        std::shared_ptr<Prepared> prepared;
+        std::list<QString>::iterator place;
+    };
+    QHash<QString, Cached> m_cache;
 };
 
 struct Database::Prepared

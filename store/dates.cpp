@@ -18,10 +18,14 @@ QDateTime dateTimeFromDb(const QString &text)
 
 QString displayDateTime(const QString &dbText)
 {
-    if (dbText.size() == 19 && dbText.endsWith(QStringLiteral(" 00:00:00"))
-        && QDate::fromString(dbText.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
-        return dbText.left(10);
-    return dbText;
+    const QDateTime dt = dateTimeFromDb(dbText);
+    return dt.isValid() ? dateTimeToDb(dt) : dbText;
+}
+
+QString displayDate(const QString &dbText)
+{
+    const QDateTime dt = dateTimeFromDb(dbText);
+    return dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : dbText;
 }
 
 std::pair<QDateTime, QDateTime> stampedDayRange(const QDate &first, const QDate &last)

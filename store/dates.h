@@ -12,8 +12,10 @@ namespace store {
 QString dateTimeToDb(const QDateTime &dt);
 QString dateToDb(const QDate &d);
 QDateTime dateTimeFromDb(const QString &text); // invalid when the text is no date
-// As a user reads it: the date alone when the time is midnight.
+// As a user reads it: a date and time always with its time, midnight included; a date
+// column's value as the day alone. Text that is no date stays as it is.
 QString displayDateTime(const QString &dbText);
+QString displayDate(const QString &dbText);
 
 // A day range over a column stamped with a time of day: from midnight of the first day to
 // midnight after the last day, both ends included by "between".

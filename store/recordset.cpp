@@ -20,137 +20,650 @@ const Table *updatableTable(const QString &sql)
 // Another workstation deleted or changed the row since it was read.
 const QString kRowGone = QStringLiteral("找不到要更新的记录，它可能已被其他用户删除或修改，请刷新后重试");
 
-int compareStored(const QVariant &a, const QVariant &b)
+QString quoted(const QString &id) { return u'"' + id + u'"'; }
+
+QString unquoted(QString id)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    return QVariant::compare(a, b) == QPartialOrdering::Less      ? -1
-           : QVariant::compare(a, b) == QPartialOrdering::Greater ? 1
-                                                                  : 0;
+    id = id.trimmed();
+    if (id.size() >= 2
+        && ((id.front() == u'"' && id.back() == u'"') || (id.front() == u'[' && id.back() == u']')
+            || (id.front() == u'`' && id.back() == u'`')))
+        return id.mid(1, id.size() - 2);
+    return id;
 }
+
+bool isIdentifier(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^(\"[^\"]+\"|\\[[^\\]]+\\]|`[^`]+`|\\w+)$"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+    return re.match(s).hasMatch();
+}
+
+// The statement with its comments blanked out, keeping every other character in place.
+QString withoutComments(const QString &sql)
+{
+    QString out = sql;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? u']' : c;
+            qsizetype j = i + 1;
+            while (j < n && sql[j] != close)
+                ++j;
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                out[i++] = u' ';
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype end = close < 0 ? n : close + 2;
+            while (i < end)
+                out[i++] = u' ';
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Lower case, with quoted text and everything inside parentheses replaced by 'x', so the
+// clauses of the statement itself can be found by position.
+QString maskOf(const QString &clean)
+{
+    QString m(clean.size(), u' ');
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const QChar c = clean[i];
+        if (!quote.isNull()) {
+            m[i] = c == quote ? c : u'x';
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            quote = c == u'[' ? u']' : c;
+            m[i] = c;
+            continue;
+        }
+        if (c == u'(') {
+            m[i] = depth++ == 0 ? c : u'x';
+            continue;
+        }
+        if (c == u')') {
+            m[i] = --depth == 0 ? c : u'x';
+            continue;
+        }
+        m[i] = depth > 0 ? u'x' : c.toLower();
+    }
+    return m;
+}
+
+// Items of a select list, split at its top-level commas.
+QStringList selectItems(const QString &clean, const QString &mask)
+{
+    QStringList items;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= mask.size(); ++i)
+        if (i == mask.size() || mask[i] == u',') {
+            items << clean.mid(from, i - from).trimmed();
+            from = i + 1;
+        }
+    return items;
+}
+
+const QString kInternal = QStringLiteral("__");
 } // namespace
 
+PagingPlan PagingPlan::of(const QString &sql)
+{
+    PagingPlan p;
+    const QString clean = withoutComments(sql);
+    const QString mask = maskOf(clean);
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*select\\s+(.+?)\\s+from\\s+([^\\s;,()]+)(?:\\s+where\\s+(.+?))?"
+                       "(?:\\s+order\\s+by\\s+(.+?))?[\\s;]*$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const auto m = shape.match(mask);
+    if (!m.hasMatch())
+        return p;
+    auto part = [&](int n) {
+        return m.capturedStart(n) < 0 ? QString() : clean.mid(m.capturedStart(n), m.capturedLength(n));
+    };
+    p.select = part(1);
+    p.from = part(2);
+    p.where = part(3).trimmed();
+    static const QRegularExpression other(
+        QStringLiteral("\\b(join|group|having|limit|offset|union|intersect|except|window|natural)\\b"));
+    static const QRegularExpression aggregate(
+        QStringLiteral("(^\\s*distinct\\b)|\\b(sum|count|min|max|avg|total|group_concat)\\s*\\("));
+    if (mask.contains(other) || m.captured(1).contains(aggregate) || !isIdentifier(p.from))
+        return p;
+    const QString order = m.captured(4).trimmed();
+    if (!order.isEmpty()) {
+        static const QRegularExpression one(QStringLiteral("^(\\S+)(?:\\s+(asc|desc))?$"));
+        const auto o = one.match(order);
+        const QString column = part(4).trimmed().left(o.capturedLength(1));
+        if (!o.hasMatch() || !isIdentifier(column))
+            return p;
+        p.orderColumn = unquoted(column);
+        p.descending = o.captured(2) == QStringLiteral("desc");
+    }
+    p.keyed = true;
+    return p;
+}
+
 RecordSet::RecordSet(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+
+void RecordSet::resetContents()
+{
+    m_fields.clear();
+    m_aliasOf.clear();
+    m_hidden = 0;
+    m_regions.clear();
+    m_blocks.clear();
+    m_failedBlocks.clear();
+    m_plainRows.clear();
+    m_local.clear();
+    m_localIds.clear();
+    m_count = 0;
+    m_current = -1;
+    m_buffer.clear();
+    m_original.clear();
+    m_dirty.clear();
+    m_sums.clear();
+    m_sumError.clear();
+    m_blocksRead = 0;
+}
 
 void RecordSet::open(const QString &sql, const Params &params)
 {
     beginResetModel();
+    resetContents();
     m_sql = sql;
     m_params = params;
     m_table = updatableTable(sql);
-    m_blockwise = !sql.contains(QRegularExpression(QStringLiteral("\\blimit\\b"),
-                                                   QRegularExpression::CaseInsensitiveOption));
-    m_rows.clear();
-    m_fields.clear();
-    m_insertedKeys.clear();
-    m_fetchedFromDb = 0;
-    m_nextSeq = 0;
-    m_atEnd = false;
-    m_buffer.clear();
-    m_dirty.clear();
+    m_plan = PagingPlan::of(sql);
+    m_source = m_plan.from.isEmpty() ? nullptr : findTable(unquoted(m_plan.from));
+    if (m_plan.keyed && m_db.engine() != Engine::Sqlite)
+        m_plan.keyed = false; // the row id is SQLite's
+    // What each result column shows: "金额合计 as 合计" or "sum(金额合计) as 合计".
+    if (!m_plan.select.isEmpty()) {
+        static const QRegularExpression item(
+            QStringLiteral("^(?:(?:sum|min|max|total)\\s*\\(\\s*)?([^\\s()]+?)\\s*\\)?\\s+(?:as\\s+)?(\\S+)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QStringList items = selectItems(m_plan.select, maskOf(m_plan.select));
+        for (const QString &it : items) {
+            const auto im = item.match(it);
+            if (im.hasMatch() && isIdentifier(im.captured(1)))
+                m_aliasOf.insert(unquoted(im.captured(2)).toLower(), unquoted(im.captured(1)));
+        }
+    }
     m_state = State::Browse;
     try {
-        m_rows = fetchBlock();
-        if (!m_sort.isEmpty())
-            applySort();
+        if (m_plan.keyed)
+            openKeyed();
+        else
+            openPlain();
     } catch (...) {
+        resetContents();
         m_state = State::Closed;
-        m_rows.clear();
-        m_atEnd = true;
-        m_current = -1;
         endResetModel();
+        emit stateChanged();
         throw;
     }
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_current = rowCount() > 0 ? 0 : -1;
     endResetModel();
     emit stateChanged();
     emit currentRowChanged(m_current);
 }
+
+// ---- reading a statement whole -------------------------------------------------------------
+
+void RecordSet::openPlain()
+{
+    const QString inner = wholeStatement();
+    QString sql = inner;
+    if (!m_sort.isEmpty()) {
+        const auto [field, desc] = sortOf(m_sort);
+        // Materialized, so the rows sorted are the rows the statement gives unsorted: the
+        // engine may otherwise carry the order into a "limit" without one.
+        sql = QStringLiteral("with \"__q\" as materialized (%1\n) select * from \"__q\" order by %2%3")
+                  .arg(inner, quoted(field), desc ? QStringLiteral(" desc") : QString());
+    }
+    m_fields = m_db.forEachRow(sql, m_params, [&](QVariantList &row) {
+        m_plainRows.push_back(std::move(row));
+        return true;
+    });
+    m_count = int(m_plainRows.size());
+    readComputedSums();
+}
+
+// ---- paging by key -------------------------------------------------------------------------
+
+std::pair<QString, bool> RecordSet::sortOf(const QString &sort)
+{
+    QString field = sort.trimmed();
+    bool desc = false;
+    if (field.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive)) {
+        desc = true;
+        field = field.left(field.size() - 5).trimmed();
+    } else if (field.endsWith(QStringLiteral(" ASC"), Qt::CaseInsensitive)) {
+        field = field.left(field.size() - 4).trimmed();
+    }
+    return {field, desc};
+}
+
+void RecordSet::openKeyed()
+{
+    // The order: a title-click sort, else the statement's own; a row id column is the row id.
+    QString column = m_plan.orderColumn;
+    m_desc = m_plan.descending;
+    if (!m_sort.isEmpty())
+        std::tie(column, m_desc) = sortOf(m_sort);
+    const Column *c = m_source && !column.isEmpty() ? m_source->column(column) : nullptr;
+    const bool rowid = column.compare(QStringLiteral("rowid"), Qt::CaseInsensitive) == 0;
+    // An order by something that is no known column of the table (an alias, a position, a
+    // table the schema does not name) is applied by reading the statement whole.
+    if (!column.isEmpty() && !rowid && !c) {
+        m_plan.keyed = false;
+        openPlain();
+        return;
+    }
+    const bool byRowId = column.isEmpty() || rowid || c->type == ColumnType::AutoNumber;
+    m_keyExpr = byRowId ? QString() : quoted(c->name);
+    m_hidden = byRowId ? 1 : 2;
+
+    m_notIndexed = false;
+    if (byRowId) {
+        m_regions = {Region{Region::RowId, 0, 0, {}}};
+        Params first = m_params;
+        first.set(kInternal + "n", BlockSize).set(kInternal + "s", 0);
+        if (sortsEveryBlock(regionSql(m_regions[0], false, false), first)) {
+            // The condition is served by an index that then sorts every matching row for each
+            // block. Where the matches are dense in the table, walking the row ids stops after
+            // a block's worth instead.
+            readCounts(&m_count, nullptr, false);
+            m_regions[0].size = m_count;
+            if (m_count > BlockSize) {
+                const Query span = m_db.query(
+                    QStringLiteral("select (select max(rowid) from %1) - (select min(rowid) from %1) "
+                                   "as \"__n\"").arg(m_plan.from));
+                m_notIndexed = qint64(m_count) * 16 >= span.integer("__n");
+            }
+            if (m_count == 0) {
+                Params p = m_params;
+                p.set(kInternal + "n", 0).set(kInternal + "s", 0);
+                QList<QVariantList> none;
+                readRows(regionSql(m_regions[0], false, false), p, &none);
+            } else {
+                block(0);
+            }
+            readComputedSums();
+            return;
+        }
+        // The first block tells the size of a small result without counting.
+        Block b;
+        readRows(regionSql(m_regions[0], false, false), first, &b.rows);
+        const bool whole = b.rows.size() < BlockSize;
+        m_count = int(b.rows.size());
+        if (!whole || !directSumFields().isEmpty())
+            readCounts(&m_count, nullptr, whole);
+        m_regions[0].size = m_count;
+        if (!b.rows.isEmpty() && m_count >= b.rows.size()) {
+            noteAnchor(m_regions[0], 0, b.rows.first());
+            noteAnchor(m_regions[0], int(b.rows.size()) - 1, b.rows.last());
+            b.lastUse = ++m_useClock;
+            m_blocks.insert(0, std::move(b));
+            ++m_blocksRead;
+        }
+        readComputedSums();
+        return;
+    }
+    // Rows without a sort key come first in ascending order and last in descending order;
+    // each stretch pages by its own key.
+    qint64 withKey = 0;
+    readCounts(&m_count, &withKey, false);
+    Region nulls{Region::NullKeys, 0, int(m_count - withKey), {}};
+    Region keys{Region::Keys, 0, int(withKey), {}};
+    if (m_desc) {
+        nulls.start = keys.size;
+        m_regions = {keys, nulls};
+    } else {
+        keys.start = nulls.size;
+        m_regions = {nulls, keys};
+    }
+    if (m_count == 0) {
+        Params p = m_params;
+        p.set(kInternal + "n", 0).set(kInternal + "s", 0);
+        QList<QVariantList> none;
+        readRows(regionSql(m_regions[0], false, false), p, &none);
+    } else {
+        block(0);
+    }
+    readComputedSums();
+}
+
+bool RecordSet::sortsEveryBlock(const QString &sql, const Params &params)
+{
+    for (Query q = m_db.query(QStringLiteral("explain query plan ") + sql, params); !q.eof(); q.next())
+        if (q.text(QStringLiteral("detail")).contains(QStringLiteral("TEMP B-TREE"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString RecordSet::hiddenColumns() const
+{
+    return (m_keyExpr.isEmpty() ? QString() : m_keyExpr + QStringLiteral(" as \"__k\", "))
+           + QStringLiteral("rowid as \"__r\"");
+}
+
+// The conditions and order of one stretch read in one direction; "after" continues after the
+// row whose key is bound to :__k and :__r.
+QString RecordSet::regionWhere(const Region &r, bool desc, bool after) const
+{
+    QStringList conds;
+    if (!m_plan.where.isEmpty())
+        conds << u'(' + m_plan.where + u')';
+    const QString cmp = desc ? QStringLiteral("<") : QStringLiteral(">");
+    switch (r.kind) {
+    case Region::RowId:
+        if (after)
+            conds << QStringLiteral("rowid %1 :__r").arg(cmp);
+        break;
+    case Region::NullKeys:
+        conds << m_keyExpr + QStringLiteral(" is null");
+        if (after)
+            conds << QStringLiteral("rowid %1 :__r").arg(cmp);
+        break;
+    case Region::Keys:
+        conds << m_keyExpr + QStringLiteral(" is not null");
+        if (after)
+            conds << QStringLiteral("(%1, rowid) %2 (:__k, :__r)").arg(m_keyExpr, cmp);
+        break;
+    }
+    return conds.isEmpty() ? QStringLiteral("1=1") : conds.join(QStringLiteral(" and "));
+}
+
+QString RecordSet::regionSql(const Region &r, bool reverse, bool after) const
+{
+    const bool desc = m_desc != reverse;
+    const QString dir = desc ? QStringLiteral(" desc") : QString();
+    const QString order = r.kind == Region::Keys
+        ? m_keyExpr + dir + QStringLiteral(", rowid") + dir
+        : QStringLiteral("rowid") + dir;
+    const QString from = m_notIndexed ? m_plan.from + QStringLiteral(" not indexed") : m_plan.from;
+    return QStringLiteral("select %1, %2 from %3 where %4 order by %5 limit :__n offset :__s")
+        .arg(m_plan.select, hiddenColumns(), from, regionWhere(r, desc, after), order);
+}
+
+void RecordSet::readRows(const QString &sql, const Params &params, QList<QVariantList> *rows)
+{
+    const QStringList fields = m_db.forEachRow(sql, params, [&](QVariantList &row) {
+        rows->push_back(std::move(row));
+        return true;
+    });
+    if (m_fields.isEmpty())
+        m_fields = fields.mid(0, fields.size() - m_hidden);
+}
+
+void RecordSet::noteAnchor(Region &r, int pos, const QVariantList &row)
+{
+    const int n = int(row.size());
+    if (n < m_hidden)
+        return;
+    Key k;
+    k.rowid = row[n - 1].toLongLong();
+    if (m_hidden == 2)
+        k.key = row[n - 2];
+    // A binary fraction cannot travel as a parameter; such a row is no anchor.
+    if (k.key.typeId() == QMetaType::Double)
+        return;
+    r.anchors.insert(pos, k);
+}
+
+QList<QVariantList> RecordSet::readRegion(Region &r, int from, int count)
+{
+    // Start next to the nearest row read before, from either side, or at either end.
+    int skipFwd = from;
+    const Key *fwd = nullptr;
+    auto it = r.anchors.lowerBound(from);
+    if (it != r.anchors.begin()) {
+        auto prev = std::prev(it);
+        skipFwd = from - prev.key() - 1;
+        fwd = &prev.value();
+    }
+    int skipRev = r.size - (from + count);
+    const Key *rev = nullptr;
+    auto next = r.anchors.lowerBound(from + count);
+    if (next != r.anchors.end()) {
+        skipRev = next.key() - (from + count);
+        rev = &next.value();
+    }
+    const bool reverse = skipRev < skipFwd;
+    const Key *anchor = reverse ? rev : fwd;
+    Params p = m_params;
+    // Rows this set posted itself are listed after the counted ones; they take no place here.
+    p.set(kInternal + "n", count + int(m_localIds.size()))
+        .set(kInternal + "s", reverse ? skipRev : skipFwd);
+    if (anchor)
+        p.set(kInternal + "k", anchor->key).set(kInternal + "r", anchor->rowid);
+    QList<QVariantList> got;
+    readRows(regionSql(r, reverse, anchor != nullptr), p, &got);
+    ++m_blocksRead;
+    if (!m_localIds.isEmpty())
+        got.removeIf([&](const QVariantList &row) {
+            return m_localIds.contains(row.last().toLongLong());
+        });
+    if (got.size() > count)
+        got.resize(count);
+    if (reverse)
+        std::reverse(got.begin(), got.end());
+    // Rows deleted elsewhere since the count leave their places empty.
+    const int missing = count - int(got.size());
+    if (missing > 0) {
+        if (reverse)
+            got.insert(0, missing, QVariantList());
+        else
+            got.insert(got.size(), missing, QVariantList());
+    }
+    noteAnchor(r, from, got.first());
+    noteAnchor(r, from + count - 1, got.last());
+    return got;
+}
+
+const RecordSet::Block &RecordSet::block(int b) const
+{
+    auto *self = const_cast<RecordSet *>(this);
+    auto it = self->m_blocks.find(b);
+    if (it != self->m_blocks.end()) {
+        it->lastUse = ++self->m_useClock;
+        return *it;
+    }
+    const int start = b * BlockSize;
+    const int end = std::min(m_count, start + BlockSize);
+    Block blk;
+    for (Region &r : self->m_regions) {
+        const int from = std::max(start, r.start);
+        const int to = std::min(end, r.start + r.size);
+        if (from < to)
+            blk.rows += self->readRegion(r, from - r.start, to - from);
+    }
+    blk.lastUse = ++self->m_useClock;
+    // Memory stays flat: the block used longest ago makes room.
+    while (self->m_blocks.size() >= CachedBlocks) {
+        auto oldest = self->m_blocks.begin();
+        for (auto i = self->m_blocks.begin(); i != self->m_blocks.end(); ++i)
+            if (i->lastUse < oldest->lastUse)
+                oldest = i;
+        self->m_blocks.erase(oldest);
+    }
+    return *self->m_blocks.insert(b, std::move(blk));
+}
+
+const QVariantList &RecordSet::rowValues(int row) const
+{
+    static const QVariantList gone;
+    if (row >= m_count) {
+        const int l = row - m_count;
+        return l >= 0 && l < m_local.size() ? m_local[l].values : gone;
+    }
+    if (!m_plan.keyed)
+        return row >= 0 && row < m_plainRows.size() ? m_plainRows[row] : gone;
+    const Block &b = block(row / BlockSize);
+    const int i = row % BlockSize;
+    return i < b.rows.size() ? b.rows[i] : gone;
+}
+
+void RecordSet::dropBlocksFrom(int row)
+{
+    const int first = row / BlockSize;
+    m_blocks.removeIf([first](const std::pair<const int &, Block &> &b) { return b.first >= first; });
+    m_failedBlocks.removeIf([first](int b) { return b >= first; });
+}
+
+// ---- counts and sums -----------------------------------------------------------------------
+
+// The table column a result field shows, when the statement reads one table directly.
+QString RecordSet::directColumn(const QString &field) const
+{
+    if (!m_plan.keyed || !m_source)
+        return {};
+    if (const Column *c = m_source->column(field))
+        return c->name;
+    if (const Column *c = m_source->column(m_aliasOf.value(field.toLower())))
+        return c->name;
+    return {};
+}
+
+QStringList RecordSet::directSumFields() const
+{
+    QStringList out;
+    for (const QString &f : m_sumFields)
+        if (!directColumn(f).isEmpty())
+            out << f;
+    return out;
+}
+
+void RecordSet::readCounts(int *count, qint64 *withKey, bool sumsOnly)
+{
+    const QString from = QStringLiteral("from %1 where %2")
+                             .arg(m_plan.from, m_plan.where.isEmpty() ? QStringLiteral("1=1")
+                                                                     : m_plan.where);
+    QStringList cols{QStringLiteral("count(*) as \"__n\"")};
+    if (withKey)
+        cols << QStringLiteral("count(%1) as \"__v\"").arg(m_keyExpr);
+    const QStringList direct = directSumFields();
+    bool withSums = !direct.isEmpty();
+    for (int i = 0; i < direct.size(); ++i)
+        cols << QStringLiteral("sum(%1) as \"__s%2\"").arg(quoted(directColumn(direct[i]))).arg(i);
+    Query q;
+    try {
+        // One pass over the rows gives the size and the footers.
+        q = m_db.query(QStringLiteral("select %1 %2").arg(cols.join(", "), from), m_params);
+    } catch (const Error &) {
+        if (!withSums)
+            throw;
+        withSums = false;
+        cols = cols.mid(0, withKey ? 2 : 1);
+        q = m_db.query(QStringLiteral("select %1 %2").arg(cols.join(", "), from), m_params);
+        readSums(from, direct, true);
+    }
+    if (!sumsOnly)
+        *count = int(q.integer("__n"));
+    if (withKey)
+        *withKey = q.integer("__v");
+    if (withSums)
+        for (int i = 0; i < direct.size(); ++i)
+            m_sums.insert(direct[i].toLower(), q.value(QStringLiteral("__s%1").arg(i)));
+}
+
+void RecordSet::readSums(const QString &from, const QStringList &fields, bool direct)
+{
+    // Each sum alone, so one beyond the range of an amount spoils no other.
+    for (const QString &f : fields) {
+        try {
+            const QString expr = quoted(direct ? directColumn(f) : f);
+            const Query q = m_db.query(
+                QStringLiteral("select sum(%1) as \"__s\" %2").arg(expr, from), m_params);
+            m_sums.insert(f.toLower(), q.value(QStringLiteral("__s")));
+        } catch (const Error &e) {
+            const QString title = m_titles.value(f.toLower(), f);
+            const QString text = e.text().contains(QStringLiteral("overflow"), Qt::CaseInsensitive)
+                ? QStringLiteral("“%1”的合计超出允许的金额范围，无法显示合计。").arg(title)
+                : QStringLiteral("无法计算“%1”的合计：%2").arg(title, e.text());
+            m_sumError += (m_sumError.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+        }
+    }
+}
+
+// Computed result columns are summed over the statement itself, once its fields are known;
+// a field the result does not have gets no sum.
+void RecordSet::readComputedSums()
+{
+    QStringList rest;
+    for (const QString &f : std::as_const(m_sumFields))
+        if (directColumn(f).isEmpty() && fieldIndex(f) >= 0)
+            rest << f;
+    if (rest.isEmpty())
+        return;
+    const QString inner = m_plan.keyed
+        ? QStringLiteral("select %1 from %2 where %3")
+              .arg(m_plan.select, m_plan.from,
+                   m_plan.where.isEmpty() ? QStringLiteral("1=1") : m_plan.where)
+        : wholeStatement();
+    readSums(QStringLiteral("from (%1\n) as \"__q\"").arg(inner), rest, false);
+}
+
+QString RecordSet::wholeStatement() const
+{
+    QString sql = withoutComments(m_sql).trimmed();
+    while (sql.endsWith(u';'))
+        sql = sql.chopped(1).trimmed();
+    return sql;
+}
+
+void RecordSet::setSumFields(const QStringList &fields) { m_sumFields = fields; }
+
+QVariant RecordSet::sum(const QString &field) const { return m_sums.value(field.toLower()); }
+
+// ---- the cursor and the model --------------------------------------------------------------
 
 void RecordSet::requery() { open(m_sql, m_params); }
 
 void RecordSet::close()
 {
     beginResetModel();
-    m_rows.clear();
-    m_fields.clear();
-    m_atEnd = true;
-    m_current = -1;
+    const QStringList fields = m_fields;
+    resetContents();
+    m_fields = fields;
     m_state = State::Closed;
     endResetModel();
     emit stateChanged();
 }
 
-QList<RecordSet::Row> RecordSet::fetchBlock()
+void RecordSet::setClosedFields(const QStringList &fields)
 {
-    QString sql = m_sql;
-    if (m_blockwise) {
-        // On a line of its own, so a trailing line comment or semicolon cannot swallow it.
-        sql = sql.trimmed();
-        while (sql.endsWith(u';'))
-            sql = sql.chopped(1).trimmed();
-        sql += QStringLiteral("\nlimit %1 offset %2").arg(BlockSize).arg(m_fetchedFromDb);
-    }
-    int got = 0;
-    QList<Row> block;
-    const int keyIndex = m_table && m_table->autoNumber() ? fieldIndex(m_table->autoNumber()->name) : -1;
-    const QStringList fields = m_db.forEachRow(sql, m_params, [&](QVariantList &values) {
-        ++got;
-        // A row this set posted itself is already listed.
-        if (keyIndex >= 0 && !m_insertedKeys.isEmpty()
-            && m_insertedKeys.remove(values[keyIndex].toLongLong()))
-            return true;
-        block.push_back({std::move(values), m_nextSeq++});
-        return true;
-    });
-    if (m_fields.isEmpty())
-        m_fields = fields;
-    m_fetchedFromDb += got;
-    m_atEnd = !m_blockwise || got < BlockSize;
-    return block;
-}
-
-bool RecordSet::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && m_state != State::Closed && !m_atEnd;
-}
-
-void RecordSet::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
+    if (m_state != State::Closed)
         return;
-    // Views ask from inside paint and scroll events, which no exception may cross: a failed
-    // block ends the fetching of this result and is reported by signal.
-    try {
-        fetchNext();
-    } catch (const Error &e) {
-        m_atEnd = true;
-        emit fetchFailed(e.text());
-    }
+    beginResetModel();
+    m_fields = fields;
+    endResetModel();
 }
 
-void RecordSet::fetchNext()
-{
-    const QList<Row> block = fetchBlock();
-    if (block.isEmpty())
-        return;
-    // A pending new row stays last, after every fetched one.
-    const bool pending = m_state == State::Insert;
-    const int at = int(m_rows.size()) - (pending ? 1 : 0);
-    beginInsertRows({}, at, at + int(block.size()) - 1);
-    for (int i = 0; i < block.size(); ++i)
-        m_rows.insert(at + i, block[i]);
-    if (pending)
-        m_current = int(m_rows.size()) - 1;
-    endInsertRows();
-    if (pending)
-        emit currentRowChanged(m_current);
-}
+bool RecordSet::canFetchMore(const QModelIndex &) const { return false; }
+
+void RecordSet::fetchMore(const QModelIndex &) {}
 
 void RecordSet::fetchAll()
 {
-    while (canFetchMore())
-        fetchNext();
+    if (!m_plan.keyed || m_state == State::Closed)
+        return;
+    const int blocks = std::min((m_count + BlockSize - 1) / BlockSize, int(CachedBlocks));
+    for (int b = 0; b < blocks; ++b)
+        block(b);
 }
 
 int RecordSet::fieldIndex(const QString &name) const
@@ -161,14 +674,43 @@ int RecordSet::fieldIndex(const QString &name) const
     return -1;
 }
 
+ColumnType RecordSet::fieldType(int column) const
+{
+    const QString name = m_fields.value(column);
+    if (auto it = m_types.find(name.toLower()); it != m_types.end())
+        return *it;
+    if (m_source) {
+        if (const Column *c = m_source->column(name))
+            return c->type;
+        if (const Column *c = m_source->column(m_aliasOf.value(name.toLower())))
+            return c->type;
+    }
+    return typeOfColumnName(m_aliasOf.value(name.toLower(), name));
+}
+
+void RecordSet::setFieldType(const QString &field, ColumnType type)
+{
+    m_types.insert(field.toLower(), type);
+    const int c = fieldIndex(field);
+    if (c >= 0 && rowCount() > 0)
+        emit dataChanged(index(0, c), index(rowCount() - 1, c));
+}
+
 void RecordSet::setCurrentRow(int row)
 {
     if (row == m_current)
         return;
     if (isEditing())
         throw Error(QStringLiteral("当前记录正在编辑，请先保存或取消"));
-    m_current = (row >= 0 && row < m_rows.size()) ? row : -1;
+    m_current = (row >= 0 && row < rowCount()) ? row : -1;
     emit currentRowChanged(m_current);
+}
+
+QVariant RecordSet::storedAt(int row, int c) const
+{
+    if (isEditing() && row == m_current)
+        return m_buffer.value(c);
+    return rowValues(row).value(c);
 }
 
 QVariant RecordSet::valueAt(int row, const QString &field) const
@@ -176,11 +718,9 @@ QVariant RecordSet::valueAt(int row, const QString &field) const
     const int c = fieldIndex(field);
     if (c < 0)
         throw Error(QStringLiteral("找不到字段“%1”").arg(field));
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rowCount())
         throw Error(QStringLiteral("没有当前记录（字段“%1”）").arg(field));
-    if (isEditing() && row == m_current)
-        return m_buffer[c];
-    return m_rows[row].values[c];
+    return storedAt(row, c);
 }
 
 QVariant RecordSet::value(const QString &field) const { return valueAt(m_current, field); }
@@ -190,7 +730,7 @@ QString RecordSet::text(const QString &field) const
     const QVariant v = value(field);
     if (v.userType() == qMetaTypeId<Money>())
         return v.value<Money>().toString();
-    return displayText(field, v);
+    return displayText(fieldType(fieldIndex(field)), v);
 }
 
 Money RecordSet::money(const QString &field) const
@@ -213,14 +753,12 @@ void RecordSet::append()
         throw Error(QStringLiteral("该数据集不能修改"));
     if (isEditing())
         post();
-    // The new row goes after the rows fetched so far; later blocks are fetched in front of it
-    // and it is not fetched again once posted.
-    const int row = int(m_rows.size());
+    // The new row goes after every counted row, and stays there once posted.
+    const int row = rowCount();
     beginInsertRows({}, row, row);
-    Row r;
+    LocalRow r;
     r.values = QVariantList(m_fields.size());
-    r.seq = m_nextSeq++;
-    m_rows.push_back(r);
+    m_local.push_back(r);
     m_buffer = r.values;
     m_dirty.clear();
     m_current = row;
@@ -236,11 +774,16 @@ void RecordSet::edit()
         throw Error(QStringLiteral("该数据集不能修改"));
     if (isEditing())
         return;
-    if (m_rows.isEmpty() || m_current < 0) {
+    if (rowCount() == 0 || m_current < 0) {
         append();
         return;
     }
-    m_buffer = m_rows[m_current].values;
+    const QVariantList &row = rowValues(m_current);
+    if (row.isEmpty())
+        throw Error(kRowGone);
+    // The row as read now is what the update must still find.
+    m_original = row.mid(0, m_fields.size());
+    m_buffer = m_original;
     m_dirty.clear();
     setState(State::Edit);
 }
@@ -260,8 +803,7 @@ void RecordSet::setField(const QString &field, const QVariant &value)
 QVariant RecordSet::converted(int c, const QVariant &v) const
 {
     const QString name = m_fields.value(c);
-    const Column *col = m_table ? m_table->column(name) : nullptr;
-    const ColumnType type = col ? col->type : typeOfColumnName(name);
+    const ColumnType type = fieldType(c);
     if (v.isNull() || v.userType() == qMetaTypeId<Money>())
         return v;
     const bool isText = v.typeId() == QMetaType::QString;
@@ -287,25 +829,32 @@ QVariant RecordSet::converted(int c, const QVariant &v) const
             throw Error(QStringLiteral("“%1”必须是整数，“%2”不是有效的整数").arg(name, v.toString()));
         return n;
     }
-    case ColumnType::DateTime:
+    case ColumnType::Date:
+    case ColumnType::DateTime: {
+        // A date column keeps the day alone, as midnight.
+        const bool dayOnly = type == ColumnType::Date;
+        QDateTime dt;
         if (v.typeId() == QMetaType::QDate)
-            return v.toDate().isValid() ? QVariant(dateToDb(v.toDate())) : QVariant();
-        if (v.typeId() == QMetaType::QDateTime)
-            return v.toDateTime().isValid() ? QVariant(dateTimeToDb(v.toDateTime())) : QVariant();
-        if (s.isEmpty())
+            dt = v.toDate().isValid() ? QDateTime(v.toDate(), QTime(0, 0)) : QDateTime();
+        else if (v.typeId() == QMetaType::QDateTime)
+            dt = v.toDateTime();
+        else if (s.isEmpty())
             return QVariant();
-        if (!dateTimeFromDb(s).isValid())
+        else if (dt = dateTimeFromDb(s); !dt.isValid())
             throw Error(QStringLiteral("“%1”不是有效的日期：%2").arg(name, v.toString()));
-        return dateTimeToDb(dateTimeFromDb(s));
+        if (!dt.isValid())
+            return QVariant();
+        return dayOnly ? dateToDb(dt.date()) : dateTimeToDb(dt);
+    }
     default:
         return v;
     }
 }
 
-QString RecordSet::whereOfRow(const Row &row, Params &params) const
+QString RecordSet::whereOfRow(const QVariantList &row, Params &params) const
 {
     if (const Column *key = m_table->autoNumber()) {
-        params.set("__key", row.values[fieldIndex(key->name)]);
+        params.set("__key", row.value(fieldIndex(key->name)));
         return QStringLiteral(" where \"%1\"=:__key").arg(key->name);
     }
     // No row identity: match every stored value, as the row was read, letter case included.
@@ -313,12 +862,12 @@ QString RecordSet::whereOfRow(const Row &row, Params &params) const
     QStringList conds;
     for (int c = 0; c < m_fields.size(); ++c) {
         const QString p = QStringLiteral("__o%1").arg(c);
-        if (row.values[c].isNull()) {
+        if (row.value(c).isNull()) {
             conds << QStringLiteral("\"%1\" is null").arg(m_fields[c]);
         } else {
             conds << QStringLiteral("\"%1\"=:%2").arg(m_fields[c], p)
                          + (sqlite ? QStringLiteral(" COLLATE BINARY") : QString());
-            params.set(p, row.values[c]);
+            params.set(p, row.value(c));
         }
     }
     // Rows alike in every column (two equal regions) are one row each: change only one.
@@ -346,6 +895,7 @@ void RecordSet::post()
     const Column *key = m_table->autoNumber();
     const int keyIndex = key ? fieldIndex(key->name) : -1;
     cols.removeAll(keyIndex);
+    const int local = localIndex(m_current);
     if (m_state == State::Insert) {
         QStringList names, marks;
         for (int c : cols) {
@@ -358,26 +908,45 @@ void RecordSet::post()
             : QStringLiteral("insert into \"%1\" (%2) values (%3)")
                   .arg(m_table->name, names.join(", "), marks.join(", "));
         m_db.exec(sql, params);
-        if (keyIndex >= 0) {
-            stored[keyIndex] = m_db.lastInsertId();
-            m_insertedKeys.insert(stored[keyIndex].toLongLong());
+        const qint64 id = m_db.lastInsertId();
+        if (keyIndex >= 0)
+            stored[keyIndex] = id;
+        m_local[local].rowid = id;
+        m_localIds.insert(id);
+        m_local[local].values = stored;
+    } else {
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (int c : cols) {
+                sets << QStringLiteral("\"%1\"=:__v%2").arg(m_fields[c]).arg(c);
+                params.set(QStringLiteral("__v%1").arg(c), stored[c]);
+            }
+            const QString sql = QStringLiteral("update \"%1\" set %2").arg(m_table->name, sets.join(", "))
+                                + whereOfRow(m_original, params);
+            if (m_db.exec(sql, params) == 0)
+                throw Error(kRowGone);
         }
-    } else if (!cols.isEmpty()) {
-        QStringList sets;
-        for (int c : cols) {
-            sets << QStringLiteral("\"%1\"=:__v%2").arg(m_fields[c]).arg(c);
-            params.set(QStringLiteral("__v%1").arg(c), stored[c]);
-        }
-        const QString sql = QStringLiteral("update \"%1\" set %2").arg(m_table->name, sets.join(", "))
-                            + whereOfRow(m_rows[m_current], params);
-        if (m_db.exec(sql, params) == 0)
-            throw Error(kRowGone);
+        storeRow(m_current, stored);
     }
-    m_rows[m_current].values = stored;
     m_buffer.clear();
+    m_original.clear();
     m_dirty.clear();
     setState(State::Browse);
     emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+}
+
+void RecordSet::storeRow(int row, const QVariantList &values)
+{
+    if (row >= m_count) {
+        m_local[localIndex(row)].values = values;
+    } else if (!m_plan.keyed) {
+        m_plainRows[row] = values;
+    } else if (auto it = m_blocks.find(row / BlockSize); it != m_blocks.end()) {
+        QVariantList &cached = it->rows[row % BlockSize];
+        // The hidden key columns stay as read: they place the row in the order.
+        for (int c = 0; c < values.size() && c < cached.size(); ++c)
+            cached[c] = values[c];
+    }
 }
 
 void RecordSet::cancel()
@@ -385,9 +954,9 @@ void RecordSet::cancel()
     if (m_state == State::Insert) {
         const int row = m_current;
         beginRemoveRows({}, row, row);
-        m_rows.removeAt(row);
+        m_local.removeAt(localIndex(row));
         m_state = State::Browse;
-        m_current = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+        m_current = rowCount() == 0 ? -1 : std::min(row, rowCount() - 1);
         endRemoveRows();
         emit currentRowChanged(m_current);
     } else if (m_state == State::Edit) {
@@ -397,6 +966,7 @@ void RecordSet::cancel()
         return;
     }
     m_buffer.clear();
+    m_original.clear();
     m_dirty.clear();
     emit stateChanged();
 }
@@ -409,25 +979,45 @@ void RecordSet::remove()
         cancel();
         return;
     }
-    if (m_current < 0 || m_current >= m_rows.size())
+    if (m_current < 0 || m_current >= rowCount())
         throw Error(QStringLiteral("没有可删除的记录"));
+    const QVariantList row = rowValues(m_current);
+    if (row.isEmpty())
+        throw Error(kRowGone);
     Params params;
-    if (m_db.exec(QStringLiteral("delete from \"%1\"").arg(m_table->name)
-                      + whereOfRow(m_rows[m_current], params),
+    if (m_db.exec(QStringLiteral("delete from \"%1\"").arg(m_table->name) + whereOfRow(row, params),
                   params)
         == 0)
         throw Error(kRowGone);
-    const int row = m_current;
-    // A row this set posted and no block has reached yet is not counted in the offset.
-    const Column *key = m_table->autoNumber();
-    const bool counted = !key
-        || !m_insertedKeys.remove(m_rows[row].values[fieldIndex(key->name)].toLongLong());
+    const int at = m_current;
     m_state = State::Browse;
-    beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
-    if (counted && m_fetchedFromDb > 0)
-        --m_fetchedFromDb;
-    m_current = m_rows.isEmpty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+    beginRemoveRows({}, at, at);
+    if (at >= m_count) {
+        m_localIds.remove(m_local[localIndex(at)].rowid);
+        m_local.removeAt(localIndex(at));
+    } else {
+        --m_count;
+        if (!m_plan.keyed) {
+            m_plainRows.removeAt(at);
+        } else {
+            // Rows after it move up one place: their blocks and keys are read again.
+            for (Region &r : m_regions) {
+                if (at >= r.start + r.size) {
+                    continue;
+                } else if (at >= r.start) {
+                    --r.size;
+                    const int local = at - r.start;
+                    r.anchors.removeIf([local](const std::pair<const int &, Key &> &a) {
+                        return a.first >= local;
+                    });
+                } else {
+                    --r.start;
+                }
+            }
+            dropBlocksFrom(at);
+        }
+    }
+    m_current = rowCount() == 0 ? -1 : std::min(at, rowCount() - 1);
     endRemoveRows();
     emit currentRowChanged(m_current);
     emit stateChanged();
@@ -435,73 +1025,66 @@ void RecordSet::remove()
 
 void RecordSet::setSort(const QString &sort)
 {
+    const QString next = sort.trimmed();
     if (m_state == State::Closed) {
-        m_sort = sort.trimmed();
+        m_sort = next;
         return;
     }
-    sortKey(sort.trimmed()); // an unknown field is refused with the order unchanged
+    const QString field = sortOf(next).first;
+    // An unknown field is refused with the order unchanged.
+    if (!field.isEmpty() && fieldIndex(field) < 0)
+        throw Error(QStringLiteral("找不到排序字段“%1”").arg(field));
     if (isEditing())
         post();
+    // The current row stays current in the new order.
+    qint64 rowid = -1;
+    QVariant key;
+    if (m_plan.keyed && m_current >= 0 && m_current < m_count) {
+        const QVariantList &row = rowValues(m_current);
+        if (!row.isEmpty()) {
+            rowid = row.last().toLongLong();
+            if (!field.isEmpty())
+                key = row.value(fieldIndex(field));
+        }
+    }
     const QString previous = m_sort;
-    m_sort = sort.trimmed();
-    beginResetModel();
+    m_sort = next;
     try {
-        applySort();
+        requery();
     } catch (...) {
-        // A block that failed to arrive: the rows keep their order under the old sort.
         m_sort = previous;
-        endResetModel();
-        emit currentRowChanged(m_current);
         throw;
     }
-    endResetModel();
-    if (!m_rows.isEmpty() && m_current < 0)
-        m_current = 0;
-    emit currentRowChanged(m_current);
-}
-
-std::pair<int, bool> RecordSet::sortKey(const QString &sort) const
-{
-    QString field = sort;
-    bool desc = false;
-    if (field.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive)) {
-        desc = true;
-        field = field.left(field.size() - 5).trimmed();
-    } else if (field.endsWith(QStringLiteral(" ASC"), Qt::CaseInsensitive)) {
-        field = field.left(field.size() - 4).trimmed();
+    if (rowid >= 0 && m_plan.keyed) {
+        const int at = positionOf(key, rowid);
+        const QVariantList &row = at >= 0 && at < m_count ? rowValues(at) : QVariantList();
+        if (!row.isEmpty() && row.last().toLongLong() == rowid)
+            setCurrentRow(at);
     }
-    const int c = field.isEmpty() ? -1 : fieldIndex(field);
-    if (!field.isEmpty() && c < 0)
-        throw Error(QStringLiteral("找不到排序字段“%1”").arg(field));
-    return {c, desc};
 }
 
-void RecordSet::applySort()
+int RecordSet::positionOf(const QVariant &key, qint64 rowid)
 {
-    const std::pair<int, bool> key = sortKey(m_sort);
-    const int c = key.first;
-    const bool desc = key.second;
-    if (!m_sort.isEmpty())
-        while (!m_atEnd)
-            m_rows += fetchBlock();
-    const qint64 currentSeq = m_current >= 0 && m_current < m_rows.size() ? m_rows[m_current].seq : -1;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row &a, const Row &b) {
-        if (c < 0)
-            return a.seq < b.seq;
-        const int r = compareStored(a.values[c], b.values[c]);
-        if (r != 0)
-            return desc ? r > 0 : r < 0;
-        return a.seq < b.seq;
-    });
-    m_current = -1;
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].seq == currentSeq)
-            m_current = i;
+    if (key.typeId() == QMetaType::Double)
+        return -1;
+    const Region *in = nullptr;
+    for (const Region &r : std::as_const(m_regions))
+        if (r.kind == Region::RowId || (r.kind == Region::NullKeys) == key.isNull())
+            in = &r;
+    if (!in)
+        return -1;
+    // The rows before it are the rows after it read backwards.
+    Params p = m_params;
+    p.set(kInternal + "k", key).set(kInternal + "r", rowid);
+    const Query q = m_db.query(QStringLiteral("select count(*) as \"__n\" from %1 where %2")
+                                   .arg(m_plan.from, regionWhere(*in, !m_desc, true)),
+                               p);
+    return in->start + int(q.integer("__n"));
 }
 
 int RecordSet::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_count + int(m_local.size());
 }
 
 int RecordSet::columnCount(const QModelIndex &parent) const
@@ -513,22 +1096,35 @@ QVariant RecordSet::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    const int c = index.column();
     if (role == Qt::TextAlignmentRole) {
         // Amounts line up on the right, like figures in a ledger.
-        if (typeOfColumnName(m_fields[index.column()]) == ColumnType::Currency)
+        if (fieldType(c) == ColumnType::Currency)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const int r = index.row();
-    const int c = index.column();
-    const QVariant v = (isEditing() && r == m_current) ? m_buffer[c] : m_rows[r].values[c];
+    // Views ask from inside paint and scroll events, which no exception may cross: a block
+    // that cannot be read is reported once and shows empty.
+    const int b = r / BlockSize;
+    if (m_plan.keyed && r < m_count && m_failedBlocks.contains(b))
+        return {};
+    QVariant v;
+    try {
+        v = storedAt(r, c);
+    } catch (const Error &e) {
+        auto *self = const_cast<RecordSet *>(this);
+        self->m_failedBlocks.insert(b);
+        emit self->fetchFailed(e.text());
+        return {};
+    }
     if (v.userType() == qMetaTypeId<Money>())
         return v.value<Money>().toString();
     if (isEditing() && r == m_current && m_dirty.contains(c))
         return v.toString();
-    return displayText(m_fields[c], v);
+    return displayText(fieldType(c), v);
 }
 
 bool RecordSet::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -4,35 +4,74 @@
 #include "schema.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QMap>
 #include <QSet>
+#include <optional>
 
 namespace store {
 
-// A result set shown in grids and bound to edit dialogs. Rows are fetched in blocks as a view
-// scrolls, each block by a statement of its own, so no read lock outlives a fetch. Opened with
-// "select * from <table>" it is updatable: append, edit, post, cancel and delete the current
-// row. A sort ("field" or "field DESC") is applied on the client.
+// How a statement is read: a plain select from one table pages by key; anything else
+// (aggregates, joins, grouping, "limit", an order by more than one column) is read whole.
+struct PagingPlan
+{
+    bool keyed = false;
+    QString select; // the select list as written
+    QString from;   // the table as written
+    QString where;  // the condition as written, or empty
+    QString orderColumn; // the one order-by column, or empty for storage order
+    bool descending = false;
+
+    // A statement without comments, split at its top-level clauses; no database needed.
+    static PagingPlan of(const QString &sql);
+};
+
+// A result set shown in grids and bound to edit dialogs. The set knows its size from a count
+// and reads only the blocks asked for, into a bounded cache. A block continues after the sort
+// key and row id of a neighbouring row already read (the keys of rows read are kept by
+// position), so where two blocks meet, rows another workstation added or deleted meanwhile are
+// neither shown twice nor skipped, and no read lock outlives a fetch. A jump far from every row
+// read (a scroll bar dragged to the middle) starts at the nearest one, or at either end, and
+// skips the rows between. Opened with "select * from <table>" it is updatable: append, edit,
+// post, cancel and delete the current row. A sort ("field" or "field DESC") re-opens the
+// statement with an order by in the database, so text sorts by the database's collation.
 class RecordSet : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     enum class State { Closed, Browse, Insert, Edit };
     static constexpr int BlockSize = 256;
+    static constexpr int CachedBlocks = 48;
 
     explicit RecordSet(Database &db, QObject *parent = nullptr);
 
     void open(const QString &sql, const Params &params = {});
     void requery();
+    // Closing keeps the field names, so a grid keeps its column titles over an empty list.
     void close();
+    // The fields a set that has never been opened shows (column titles before the first query).
+    void setClosedFields(const QStringList &fields);
     QString sql() const { return m_sql; }
     State state() const { return m_state; }
     bool isOpen() const { return m_state != State::Closed; }
     const Table *table() const { return m_table; } // null unless updatable
+    bool isPagedByKey() const { return m_plan.keyed; }
 
     bool isEmpty() const { return rowCount() == 0; }
-    void fetchAll(); // throws when a block cannot be read
+    // Reads the rows into the cache as far as it holds them; throws when a block cannot be read.
+    void fetchAll();
     int fieldIndex(const QString &name) const; // letter case ignored; -1 when absent
     QStringList fieldNames() const { return m_fields; }
+    // The stored type of a result column: its table column, the column an alias names, or a
+    // type set here (kept across reopening); by its name only when none of these is known.
+    ColumnType fieldType(int column) const;
+    void setFieldType(const QString &field, ColumnType type);
+
+    // Sums over the whole result, read with the count when the set opens. A sum the engine
+    // cannot compute (beyond the range of an amount) leaves sumError() set and the rows shown.
+    void setSumFields(const QStringList &fields);
+    QVariant sum(const QString &field) const; // stored value; null when no rows or unknown
+    QString sumError() const { return m_sumError; }
 
     // The cursor.
     int currentRow() const { return m_current; }
@@ -41,7 +80,7 @@ public:
     QVariant value(const QString &field) const;  // stored value of the current row
     QString text(const QString &field) const;
     Money money(const QString &field) const;
-    QVariant valueAt(int row, const QString &field) const;
+    QVariant valueAt(int row, const QString &field) const; // throws when it cannot be read
 
     // Editing the current row. setField takes stored values, Money, dates or text as typed;
     // text is converted to the column's type when the row is posted.
@@ -65,46 +104,115 @@ public:
     bool setHeaderData(int section, Qt::Orientation o, const QVariant &value,
                        int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Every row is counted when the set opens: views never need to ask for more.
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
+
+    // Blocks read from the database since the set opened (for tests and benchmarks).
+    int blocksRead() const { return m_blocksRead; }
+    int cachedBlocks() const { return int(m_blocks.size()); }
 
 signals:
     void currentRowChanged(int row);
     void stateChanged();
-    // A block a view asked for could not be read; the rows fetched so far stay.
+    // A block a view asked for could not be read; its rows show empty.
     void fetchFailed(const QString &text);
 
 private:
-    struct Row
+    // Where a row stands in its part of the order: its sort key (absent when the order is
+    // the row id alone) and its row id.
+    struct Key
+    {
+        QVariant key;
+        qint64 rowid = 0;
+    };
+    // A stretch of the order paged by one key: rows whose sort key is null, rows with a key,
+    // or every row when the order is the row id. Each keeps row keys it has seen by position,
+    // a sparse index that lets a block start next to a row already read.
+    struct Region
+    {
+        enum Kind { RowId, NullKeys, Keys } kind = RowId;
+        int start = 0; // position of its first row in the set
+        int size = 0;
+        QMap<int, Key> anchors; // position in the region -> key of that row
+    };
+    struct Block
+    {
+        QList<QVariantList> rows; // visible values, then the hidden key columns
+        quint64 lastUse = 0;
+    };
+    struct LocalRow // appended here: pending, or posted after the set was counted
     {
         QVariantList values;
-        qint64 seq = 0;
+        qint64 rowid = -1;
     };
-    QList<Row> fetchBlock();
-    void fetchNext(); // the next block into the model; throws
-    std::pair<int, bool> sortKey(const QString &sort) const; // column (-1: none), descending
-    void applySort();
+
+    void openPlain();
+    void openKeyed();
+    void resetContents();
+    static std::pair<QString, bool> sortOf(const QString &sort); // field, descending
+    QString hiddenColumns() const;
+    bool sortsEveryBlock(const QString &sql, const Params &params); // by the engine's plan
+    QString regionWhere(const Region &r, bool desc, bool after) const;
+    QString regionSql(const Region &r, bool reverse, bool after) const;
+    void readRows(const QString &sql, const Params &params, QList<QVariantList> *rows);
+    void noteAnchor(Region &r, int pos, const QVariantList &row);
+    QList<QVariantList> readRegion(Region &r, int from, int count);
+    const Block &block(int b) const; // throws
+    const QVariantList &rowValues(int row) const; // throws; empty when the row is gone
+    void storeRow(int row, const QVariantList &values);
+    void dropBlocksFrom(int row);
+    QVariant storedAt(int row, int column) const; // edit buffer for the current row
+    QString directColumn(const QString &field) const;
+    QStringList directSumFields() const;
+    void readCounts(int *count, qint64 *withKey, bool sumsOnly);
+    void readSums(const QString &from, const QStringList &fields, bool direct);
+    void readComputedSums();
+    QString wholeStatement() const;
+    int localIndex(int row) const { return row - m_count; }
+    int positionOf(const QVariant &key, qint64 rowid); // in the order just opened
+
     QVariant converted(int column, const QVariant &v) const;
-    QString whereOfRow(const Row &row, Params &params) const;
+    QString whereOfRow(const QVariantList &row, Params &params) const;
     void setState(State s);
 
     Database &m_db;
     QString m_sql;
     Params m_params;
-    bool m_blockwise = false;
-    bool m_atEnd = true;
-    qint64 m_fetchedFromDb = 0;
-    qint64 m_nextSeq = 0;
-    QSet<qint64> m_insertedKeys;
-    const Table *m_table = nullptr;
+    PagingPlan m_plan;
+    const Table *m_table = nullptr;   // updatable
+    const Table *m_source = nullptr;  // the one table read, when known
     QStringList m_fields;
-    QList<Row> m_rows;
+    QHash<QString, QString> m_aliasOf; // result field -> table column it shows (lower case)
+    int m_hidden = 0;                  // hidden key columns after the visible ones
+
+    // Keyed paging.
+    QList<Region> m_regions;
+    QHash<int, Block> m_blocks;
+    QSet<int> m_failedBlocks;
+    quint64 m_useClock = 0;
+    int m_blocksRead = 0;
+    QString m_keyExpr;  // the sort expression; empty: the row id
+    bool m_notIndexed = false; // blocks walk the row ids rather than an index of the condition
+    bool m_desc = false;
+    // Whole reading (plain statements).
+    QList<QVariantList> m_plainRows;
+
+    int m_count = 0; // rows of the database counted when opened
+    QList<LocalRow> m_local;
+    QSet<qint64> m_localIds;
+
     int m_current = -1;
     State m_state = State::Closed;
     QVariantList m_buffer;
+    QVariantList m_original; // the row being edited as it was read
     QSet<int> m_dirty;
     QString m_sort;
     QHash<QString, QString> m_titles;
+    QHash<QString, ColumnType> m_types;
+    QStringList m_sumFields;
+    QHash<QString, QVariant> m_sums;
+    QString m_sumError;
 };
 
 } // namespace store

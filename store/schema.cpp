@@ -25,7 +25,7 @@ QList<Table> buildShopTables()
     auto stockLines = [](const char *docNo) {
         return cols({{docNo, T::Text}, {"品名", T::Text50}, {"条形码", T::Text50},
                      {"进价", T::Currency}, {"数量", T::Currency}, {"金额", T::Currency},
-                     {"时间", T::DateTime}});
+                     {"时间", T::Date}});
     };
     const auto purchaseLines = cols({{"货单编号", T::Text}, {"项目名称", T::Text},
                                      {"单位成本", T::Currency}, {"数量", T::Currency},
@@ -66,7 +66,7 @@ QList<Table> buildShopTables()
     t << Table{"入库明细表", stockLines("入库单号")};
     t << Table{"出库明细表", stockLines("出库单号")};
     t << Table{"采购进货主表", cols({{"货单编号", T::Text}, {"货单辅助编号", T::Text},
-                                 {"单据类型", T::Text}, {"填表日期", T::DateTime},
+                                 {"单据类型", T::Text}, {"填表日期", T::Date},
                                  {"供货商", T::Text}, {"应付货款", T::Currency},
                                  {"实付货款", T::Currency}, {"应收帐款", T::Currency},
                                  {"实收帐款", T::Currency}, {"经手员工", T::Text},
@@ -77,7 +77,7 @@ QList<Table> buildShopTables()
     t << Table{"客户资料", cols({{"id", T::AutoNumber}, {"客户类型", T::Text},
                               {"客户地区", T::Text}, {"联系电话", T::Text},
                               {"客户姓名", T::Text}, {"客户单位", T::Text},
-                              {"身份证号", T::Text}, {"生日", T::DateTime},
+                              {"身份证号", T::Text}, {"生日", T::Date},
                               {"联系地址", T::Text}, {"客户备注", T::Text},
                               {"信用等级", T::Text}, {"购物次数", T::Integer},
                               {"购物金额", T::Currency}, {"积分", T::Currency},
@@ -88,7 +88,7 @@ QList<Table> buildShopTables()
     t << Table{"区域", cols({{"区域", T::Text}})};
     t << Table{"积分兑换商品", cols({{"商品名称", T::Text}, {"兑换积分", T::Currency}})};
     t << Table{"积分兑换记录", cols({{"客户编号", T::Integer}, {"客户姓名", T::Text},
-                                 {"兑换日期", T::DateTime}, {"兑换礼品", T::Text},
+                                 {"兑换日期", T::Date}, {"兑换礼品", T::Text},
                                  {"兑换积分", T::Currency}, {"备注", T::Text}})};
     t << Table{"登陆表", cols({{"id", T::AutoNumber}, {"用户名", T::Text}, {"密码", T::Text},
                              {"权限", T::Text}, {"Right1", T::Text}, {"Right2", T::Text},
@@ -107,9 +107,10 @@ QList<Table> buildShopTables()
 }
 
 // Hot lookups: the checkout's barcode search, stock by name, a sale by number, a basket by key.
+// The sales query counts and sums a range of days from its index alone.
 const char *const kIndexes[][2] = {
     {"产品列表", "条形码"}, {"产品列表", "品名"},     {"库存总表", "品名"},
-    {"销售临时表", "时间"}, {"销售明细表", "销售单号"}, {"销售明细表", "日期时间"},
+    {"销售临时表", "时间"}, {"销售明细表", "销售单号"}, {"销售明细表", "日期时间,金额合计"},
     {"客户资料", "手工编码"}, {"采购进货主表", "货单编号"},
 };
 
@@ -125,7 +126,8 @@ QString sqlType(ColumnType t, Engine e)
     case T::Text: return pg ? "CITEXT" : "TEXT COLLATE NOCASE";
     case T::Currency: return pg ? "NUMERIC(19,4)" : "INTEGER";
     case T::Integer: return pg ? "BIGINT" : "INTEGER";
-    case T::DateTime: return pg ? "TIMESTAMP" : "TEXT";
+    case T::DateTime:
+    case T::Date: return pg ? "TIMESTAMP" : "TEXT";
     }
     return {};
 }
@@ -143,6 +145,12 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
             if (c.type == T::Text50)
                 def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
                            .arg(c.name, quoted(c.name));
+            // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
+            // command, "set 销售价=3.5") is refused instead of being stored as it stands.
+            if (c.type == T::Currency && db.engine() == Engine::Sqlite)
+                def += QStringLiteral(" CONSTRAINT \"%1必须是以0.0001为单位的整数\" "
+                                      "CHECK (typeof(%2) in ('integer', 'null'))")
+                           .arg(c.name, quoted(c.name));
             defs << def;
         }
         db.exec("CREATE TABLE " + quoted(t.name) + " (" + defs.join(", ") + ")");
@@ -150,9 +158,12 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
     if (withIndexes) {
         int n = 0;
         for (const auto &ix : kIndexes) {
+            QStringList columns = QString::fromUtf8(ix[1]).split(u',');
+            for (QString &c : columns)
+                c = quoted(c);
             db.exec(QStringLiteral("CREATE INDEX ix_%1 ON %2 (%3)")
                         .arg(++n)
-                        .arg(quoted(QString::fromUtf8(ix[0])), quoted(QString::fromUtf8(ix[1]))));
+                        .arg(quoted(QString::fromUtf8(ix[0])), columns.join(", ")));
         }
     }
     tx.commit();

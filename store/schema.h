@@ -7,7 +7,8 @@ namespace store {
 
 class Database;
 
-enum class ColumnType { AutoNumber, Text50, Text, Currency, Integer, DateTime };
+// Date is a day without time of day (stored as its midnight); DateTime carries the time.
+enum class ColumnType { AutoNumber, Text50, Text, Currency, Integer, DateTime, Date };
 
 struct Column
 {

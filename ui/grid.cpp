@@ -3,9 +3,47 @@
 
 #include "store/recordset.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
 
 namespace ui {
+
+// The footer row: the sums drawn under their columns, scrolled with them.
+class GridFooter : public QWidget
+{
+public:
+    explicit GridFooter(Grid *grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().buttonText().color());
+        const int left = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
+        if (left > 0)
+            p.drawText(QRect(0, 0, left, height()), Qt::AlignCenter, QStringLiteral("合计"));
+        if (!m_grid->m_rs)
+            return;
+        p.setClipRect(QRect(left, 0, width() - left, height()));
+        for (const GridColumn &gc : std::as_const(m_grid->m_columns)) {
+            const int c = m_grid->m_rs->fieldIndex(gc.field);
+            if (!gc.footerSum || c < 0 || m_grid->isColumnHidden(c))
+                continue;
+            const QRect cell(left + m_grid->columnViewportPosition(c), 0, m_grid->columnWidth(c),
+                             height());
+            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+                       m_grid->footerText(gc.field));
+        }
+    }
+
+private:
+    Grid *m_grid;
+};
 
 Grid::Grid(QWidget *parent) : QTableView(parent)
 {
@@ -19,6 +57,12 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &Grid::onTitleClicked);
+    m_footer = new GridFooter(this);
+    m_footer->hide();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
+            [this] { m_footer->update(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer,
+            [this] { m_footer->update(); });
 }
 
 void Grid::setRecordSet(store::RecordSet *rs)
@@ -30,16 +74,25 @@ void Grid::setRecordSet(store::RecordSet *rs)
     if (!rs)
         return;
     connect(rs, &QAbstractItemModel::modelReset, this, &Grid::applyColumns);
+    connect(rs, &QAbstractItemModel::modelReset, this, &Grid::readFooters);
     connect(rs, &store::RecordSet::currentRowChanged, this, &Grid::syncFromRecordSet);
     // Reported once the view's event is over, not from inside its painting.
     connect(rs, &store::RecordSet::fetchFailed, this,
             [this](const QString &text) { showError(this, text); }, Qt::QueuedConnection);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) {
-                if (m_rs && cur.isValid() && cur.row() != m_rs->currentRow() && !m_rs->isEditing())
+                if (!m_rs || !cur.isValid() || cur.row() == m_rs->currentRow())
+                    return;
+                // Leaving a row edited in the grid stores it; a refused row keeps the cursor.
+                if (m_rs->isEditing() && m_editable && m_rs->state() == store::RecordSet::State::Edit
+                    && !guarded(this, [this] { m_rs->post(); })) {
+                    syncFromRecordSet(m_rs->currentRow());
+                    return;
+                }
+                if (!m_rs->isEditing())
                     m_rs->setCurrentRow(cur.row());
             });
-    applyColumns();
+    setColumns(m_columns);
 }
 
 void Grid::syncFromRecordSet(int row)
@@ -58,6 +111,28 @@ void Grid::syncFromRecordSet(int row)
 void Grid::setColumns(const QList<GridColumn> &columns)
 {
     m_columns = columns;
+    bool footers = false;
+    bool editing = false;
+    for (const GridColumn &gc : columns) {
+        footers |= gc.footerSum;
+        editing |= gc.editable;
+    }
+    if (m_rs) {
+        QStringList sums;
+        for (const GridColumn &gc : columns) {
+            if (gc.footerSum)
+                sums << gc.field;
+            if (gc.type)
+                m_rs->setFieldType(gc.field, *gc.type);
+        }
+        m_rs->setSumFields(sums);
+    }
+    m_editable = editing;
+    setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                  | QAbstractItemView::AnyKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+    m_footer->setVisible(footers);
+    updateGeometries();
     applyColumns();
 }
 
@@ -65,6 +140,14 @@ void Grid::applyColumns()
 {
     if (!m_rs)
         return;
+    // Before the first query the titles show over an empty list.
+    if (m_rs->columnCount() == 0 && !m_rs->isOpen() && !m_columns.isEmpty()) {
+        QStringList fields;
+        for (const GridColumn &gc : std::as_const(m_columns))
+            fields << gc.field;
+        m_rs->setClosedFields(fields); // resets the model, which applies the columns
+        return;
+    }
     QHeaderView *h = horizontalHeader();
     const int n = m_rs->columnCount();
     if (m_columns.isEmpty()) {
@@ -74,7 +157,7 @@ void Grid::applyColumns()
         for (int c = 0; c < n; ++c)
             setColumnHidden(c, true);
         int visual = 0;
-        for (const GridColumn &gc : m_columns) {
+        for (const GridColumn &gc : std::as_const(m_columns)) {
             const int logical = m_rs->fieldIndex(gc.field);
             if (logical < 0)
                 continue;
@@ -84,8 +167,108 @@ void Grid::applyColumns()
             m_rs->setHeaderData(logical, Qt::Horizontal, gc.title);
         }
     }
+    // The order shown by the titles is the record set's.
+    const auto [field, desc] = [&] {
+        QString s = m_rs->sort();
+        const bool d = s.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive);
+        return std::pair{d ? s.chopped(5).trimmed() : s, d};
+    }();
+    const int sorted = field.isEmpty() ? -1 : m_rs->fieldIndex(field);
+    h->setSortIndicatorShown(sorted >= 0);
+    h->setSortIndicator(sorted, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
     syncFromRecordSet(m_rs->currentRow());
 }
+
+const GridColumn *Grid::columnOf(int logical) const
+{
+    if (!m_rs)
+        return nullptr;
+    const QString field = m_rs->fieldNames().value(logical);
+    for (const GridColumn &gc : m_columns)
+        if (gc.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &gc;
+    return nullptr;
+}
+
+bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Only the columns declared editable take input; the rest stay read-only.
+    if (index.isValid() && trigger != QAbstractItemView::NoEditTriggers) {
+        const GridColumn *gc = columnOf(index.column());
+        if (!gc || !gc->editable)
+            return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+void Grid::updateGeometries()
+{
+    if (m_placing)
+        return;
+    m_placing = true;
+    QTableView::updateGeometries();
+    // The table sets its margins for the headers; the footer row takes room below.
+    QMargins m = viewportMargins();
+    const int bottom = m_footer && m_footer->isVisibleTo(this) ? footerHeight() : 0;
+    if (m.bottom() != bottom) {
+        m.setBottom(bottom);
+        setViewportMargins(m);
+    }
+    m_placing = false;
+    placeFooter();
+}
+
+int Grid::footerHeight() const { return verticalHeader()->defaultSectionSize() + 2; }
+
+bool Grid::viewportEvent(QEvent *e)
+{
+    // A scroll bar that comes or goes resizes the viewport: the footer follows its bottom.
+    if (e->type() == QEvent::Resize)
+        placeFooter();
+    return QTableView::viewportEvent(e);
+}
+
+void Grid::placeFooter()
+{
+    if (!m_footer || !m_footer->isVisibleTo(this))
+        return;
+    const QRect vp = viewport()->geometry();
+    const int left = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+    m_footer->setGeometry(vp.left() - left, vp.bottom() + 1, vp.width() + left, footerHeight());
+    m_footer->raise();
+}
+
+void Grid::readFooters()
+{
+    m_footerTexts.clear();
+    if (!m_rs)
+        return;
+    for (const GridColumn &gc : std::as_const(m_columns)) {
+        if (!gc.footerSum || !m_rs->isOpen())
+            continue;
+        const int c = m_rs->fieldIndex(gc.field);
+        const store::ColumnType type = gc.type ? *gc.type
+                                      : c >= 0 ? m_rs->fieldType(c)
+                                               : store::ColumnType::Currency;
+        const QVariant sum = m_rs->sum(gc.field);
+        QString text;
+        if (!sum.isNull())
+            text = store::displayText(type, sum);
+        else if (m_rs->sumError().isEmpty())
+            text = QStringLiteral("0"); // no rows
+        m_footerTexts.insert(gc.field.toLower(), text);
+    }
+    m_footer->update();
+    emit footersChanged();
+    // The rows stay on screen; the sum that failed is said once the opening is over.
+    if (m_rs->isOpen() && !m_rs->sumError().isEmpty()) {
+        const QString text = m_rs->sumError();
+        QMetaObject::invokeMethod(this, [this, text] { showError(this, text); },
+                                  Qt::QueuedConnection);
+    }
+}
+
+QString Grid::footerText(const QString &field) const { return m_footerTexts.value(field.toLower()); }
 
 void Grid::onTitleClicked(int logical)
 {

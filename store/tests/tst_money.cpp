@@ -1,4 +1,5 @@
 #include "store/dailynumber.h"
+#include "store/database.h"
 #include "store/dates.h"
 #include "store/error.h"
 #include "store/money.h"
@@ -229,8 +230,34 @@ private slots:
         const auto [from, to] = store::stampedDayRange(QDate(2026, 12, 12), QDate(2026, 12, 12));
         QCOMPARE(store::dateTimeToDb(from), QString("2026-12-12 00:00:00"));
         QCOMPARE(store::dateTimeToDb(to), QString("2026-12-13 00:00:00"));
-        QCOMPARE(store::displayDateTime("2026-12-12 00:00:00"), QString("2026-12-12"));
-        QCOMPARE(store::displayDateTime("2026-12-12 08:30:00"), QString("2026-12-12 08:30:00"));
+    }
+
+    void shownAsAUserReadsIt_data()
+    {
+        using store::ColumnType;
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        auto row = [](const char *name, ColumnType t, const QVariant &v, const char *shown) {
+            QTest::newRow(name) << int(t) << v << QString::fromUtf8(shown);
+        };
+        row("time at midnight", ColumnType::DateTime, "2026-12-13 00:00:00", "2026-12-13 00:00:00");
+        row("time of day", ColumnType::DateTime, "2026-12-12 08:30:00", "2026-12-12 08:30:00");
+        row("time stored as a day", ColumnType::DateTime, "2026-12-12", "2026-12-12 00:00:00");
+        row("time from a QDateTime", ColumnType::DateTime,
+            QDateTime(QDate(2026, 12, 13), QTime(0, 0)), "2026-12-13 00:00:00");
+        row("date column", ColumnType::Date, "2026-12-12 00:00:00", "2026-12-12");
+        row("no date stays as written", ColumnType::DateTime, "明天", "明天");
+        row("amount in units", ColumnType::Currency, qint64(35000), "3.5");
+        row("negative amount", ColumnType::Currency, qint64(-10000), "-1");
+        row("null", ColumnType::DateTime, QVariant(), "");
+    }
+    void shownAsAUserReadsIt()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(store::displayText(store::ColumnType(type), stored), shown);
     }
 };
 

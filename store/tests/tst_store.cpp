@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <limits>
 
 using namespace store;
 using testsupport::ShopFixture;
@@ -60,6 +61,116 @@ private slots:
         QCOMPARE(op.text("right9"), QString(31, '1'));
         QCOMPARE(storedVersion(f.db()), QString::number(kNewShopVersion));
         QVERIFY_THROWS_EXCEPTION(Error, createShop(f.dir()));
+    }
+
+    // The tables and columns every Part relies on, written out here rather than taken from
+    // the definition that creates them. Types: A AutoNumber, T50 Text(50), T Text, C Currency,
+    // I Integer, D Date/Time.
+    void schemaHasTheDocumentedTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        auto t = [](const char *name, const char *cols) {
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(cols).split(' ');
+        };
+        t("产品列表", "编号:A 品名:T50 条形码:T50 销售价:C 品牌:T50 商品编号:T 库存上限:C 库存下限:C "
+                  "规格型号:T50 颜色:T50 计量单位:T50 生产厂家:T 等级:T 产地:T 进货价:C 成本:C");
+        t("库存总表", "品名:T50 当前库存:C 单位成本:C 库存总额:C 项目名称:T");
+        t("销售临时表", "编号:A 条形码:T50 品牌:T50 品名:T50 颜色:T50 规格型号:T50 计量单位:T50 "
+                   "进货价:C 销售价:C 销售单号:T50 数量:C 金额合计:C 操作员:T50 时间:T50 打折:C");
+        t("销售明细表", "编号:A 销售单号:T50 日期时间:D 品名:T50 规格型号:T50 条形码:T50 计量单位:T50 "
+                   "销售价:C 数量:C 打折:C 金额合计:C 折后金额:C 收款方式:T 现金收入:C 代金卷:C "
+                   "信用卡收取:C 账户支付:C 实付货款:C 签单人:T 操作员:T50 会员卡号:T 抹零金额:C");
+        for (const char *scratch : {"入库临时表", "出库临时表", "入库临时表2"})
+            t(scratch, "编号:A 品名:T50 条形码:T50 进价:C 数量:C 金额:C");
+        t("入库明细表", "入库单号:T 品名:T50 条形码:T50 进价:C 数量:C 金额:C 时间:D");
+        t("出库明细表", "出库单号:T 品名:T50 条形码:T50 进价:C 数量:C 金额:C 时间:D");
+        t("采购进货主表", "货单编号:T 货单辅助编号:T 单据类型:T 填表日期:D 供货商:T 应付货款:C "
+                     "实付货款:C 应收帐款:C 实收帐款:C 经手员工:T 采购备注:T");
+        t("供货商列表", "编号:A 供货商:T 联系人:T 电话:T 手机:T 地址:T 欠款:C");
+        t("客户资料", "id:A 客户类型:T 客户地区:T 联系电话:T 客户姓名:T 客户单位:T 身份证号:T 生日:D "
+                  "联系地址:T 客户备注:T 信用等级:T 购物次数:I 购物金额:C 积分:C 手工编码:T 黑名单:T "
+                  "QQ:T 帐户余额:C 生日月:I 生日日:I");
+        t("客户类型", "客户类型:T 折扣率:C");
+        t("区域", "区域:T");
+        t("积分兑换商品", "商品名称:T 兑换积分:C");
+        t("积分兑换记录", "客户编号:I 客户姓名:T 兑换日期:D 兑换礼品:T 兑换积分:C 备注:T");
+        t("登陆表", "id:A 用户名:T 密码:T 权限:T Right1:T Right2:T Right3:T Right4:T Right5:T "
+                 "Right6:T Right7:T Right8:T Right9:T");
+        t("类型", "程序全称:T 公司全称:T 电话:T QQ:T EMAIL:T 网站:T");
+        t("版本号", "版本号:I");
+        t("采购进货明细表", "货单编号:T 项目名称:T 单位成本:C 数量:C 金额:C");
+        t("采购退货明细表", "货单编号:T 项目名称:T 单位成本:C 数量:C 金额:C");
+        t("服务项目", "项目名称:T 参与库存计算:T 成本:C");
+        t("消费主表", "单据编号:T");
+    }
+    void schemaHasTheDocumentedTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        ShopFixture f;
+        QStringList names, kinds;
+        for (Query q = f.db().query("select name, type, pk from pragma_table_info(:t)", {{"t", table}});
+             !q.eof(); q.next()) {
+            names << q.text("name");
+            const QString type = q.text("type");
+            kinds << (q.integer("pk") ? "A" : type.startsWith("VARCHAR(50)") ? "T50"
+                                            : type.startsWith("TEXT") ? "T?" : "N");
+        }
+        QStringList expectedNames, expectedKinds;
+        for (const QString &c : columns) {
+            expectedNames << c.section(':', 0, 0);
+            const QString k = c.section(':', 1);
+            expectedKinds << (k == "T" || k == "D" ? "T?" : k == "C" || k == "I" ? "N" : k);
+        }
+        QCOMPARE(names, expectedNames);
+        QCOMPARE(kinds, expectedKinds);
+        // Amounts hold whole counts of 0.0001, so sums and relative updates stay exact; text
+        // compares without letter case.
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString col = columns[i].section(':', 0, 0);
+            const QString kind = columns[i].section(':', 1);
+            if (kind == "C") {
+                f.db().exec(QString("delete from \"%1\"").arg(table));
+                QVERIFY_THROWS_EXCEPTION(Error, f.db().exec(QString("insert into \"%1\" (\"%2\") values (3.5)").arg(table, col)));
+                f.db().exec(QString("insert into \"%1\" (\"%2\") values (35000)").arg(table, col));
+                const Query q = f.db().query(QString("select \"%2\" from \"%1\"").arg(table, col));
+                QCOMPARE(q.money(col).toString(), QString("3.5"));
+            }
+        }
+    }
+
+    void tablesOfANewShop()
+    {
+        ShopFixture f;
+        QStringList tables;
+        for (Query q = f.db().query("select name from sqlite_master where type='table' and name not like 'sqlite%' order by rowid");
+             !q.eof(); q.next())
+            tables << q.text("name");
+        QCOMPARE(tables, QString("产品列表 库存总表 销售临时表 销售明细表 入库临时表 出库临时表 入库临时表2 "
+                                 "入库明细表 出库明细表 采购进货主表 供货商列表 客户资料 客户类型 区域 "
+                                 "积分兑换商品 积分兑换记录 登陆表 类型 版本号 采购进货明细表 采购退货明细表 "
+                                 "服务项目 消费主表").split(' '));
+        Database patch("patch-reader");
+        patch.open(patchConnectionString(f.path("buding.mdb")));
+        QCOMPARE(patch.query("select * from 命令表 where 1=0").fieldNames(), QStringList({"版本号", "sql语句"}));
+    }
+
+    // A patch command that writes an amount as a decimal is refused by the engine instead of
+    // being stored as a count of 0.0001 that reads back a thousand times smaller; written in
+    // units it takes effect.
+    void patchCommandsWriteAmountsInUnits()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "可乐", "1", "2.5");
+        QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("update 产品列表 set 销售价=3.5"));
+        writePatches(f.path("buding.mdb"), {{101, "update 产品列表 set 销售价=3.5"},
+                                            {102, "update 产品列表 set 进货价=35000"}});
+        DM->DataModuleCreate();
+        const Query q = f.db().query("select * from 产品列表");
+        QCOMPARE(q.text("销售价"), QString("2.5"));
+        QCOMPARE(q.text("进货价"), QString("3.5"));
+        QCOMPARE(storedVersion(f.db()), QString("102"));
     }
 
     void moneyAndTextRoundTrip()
@@ -316,7 +427,7 @@ private slots:
         QCOMPARE(regions, QStringList({"东区", "North", "南区"}));
     }
 
-    void recordSetFetchesInBlocksAndSorts()
+    void recordSetCountsReadsInBlocksAndSorts()
     {
         ShopFixture f;
         {
@@ -327,27 +438,26 @@ private slots:
         }
         RecordSet rs(f.db());
         QAbstractItemModelTester tester(&rs, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        tester.setUseFetchMore(false); // the blocks come when this test asks
         rs.open("select * from 产品列表");
-        QCOMPARE(rs.rowCount(), RecordSet::BlockSize);
-        QVERIFY(rs.canFetchMore());
-        // A row added before the rest is fetched shows once, not again when its block arrives.
+        QVERIFY(rs.isPagedByKey());
+        QCOMPARE(rs.rowCount(), 600); // the whole result at once, one block read
+        QCOMPARE(rs.blocksRead(), 1);
+        QVERIFY(!rs.canFetchMore());
+        // A row added and posted shows once, after the counted ones, also when the block that
+        // would hold it is read later.
         rs.append();
         rs.setField("品名", "新品");
         rs.setField("条形码", "999");
-        rs.fetchMore();
-        QCOMPARE(rs.rowCount(), 2 * RecordSet::BlockSize + 1);
-        QCOMPARE(rs.text("品名"), QString("新品")); // the pending row stays last and current
-        rs.post();
-        rs.fetchAll();
         QCOMPARE(rs.rowCount(), 601);
-        QCOMPARE(rs.valueAt(512, "条形码").toString(), QString("999"));
-        rs.setCurrentRow(512);
+        QCOMPARE(rs.currentRow(), 600);
+        rs.post();
+        QCOMPARE(rs.valueAt(599, "条形码").toString(), QString("1599"));
+        QCOMPARE(rs.valueAt(600, "条形码").toString(), QString("999"));
         rs.remove();
-        rs.setSort("");
+        QCOMPARE(rs.rowCount(), 600);
         rs.requery();
-        rs.fetchMore();
-        QCOMPARE(rs.rowCount(), 2 * RecordSet::BlockSize);
+        QCOMPARE(rs.rowCount(), 600);
+
         rs.setSort("销售价 DESC");
         QCOMPARE(rs.rowCount(), 600);
         QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("销售价"))).toString(), QString("9"));
@@ -362,9 +472,214 @@ private slots:
         QCOMPARE(rs.sort(), QString("销售价")); // the order stays, and so does reopening
         rs.requery();
         QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("销售价"))).toString(), QString("0"));
+
+        // The current row stays current when the order changes.
+        rs.setSort("");
+        rs.setCurrentRow(3); // 条形码 1003, 销售价 3
+        rs.setSort("销售价 DESC");
+        QCOMPARE(rs.text("条形码"), QString("1003"));
     }
 
-    void blockOffsetsFollowOwnRows()
+    // Rows read at any place, in any order, are the rows of the order the database gives, with
+    // row id as the tie-breaker and rows without a key in their place.
+    void pagedRowsFollowTheDatabaseOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("storage order") << "select * from 产品列表" << "" << "编号";
+        QTest::newRow("newest first by its own order")
+            << "select * from 产品列表 where 1=1 order by 编号 desc" << "" << "编号 desc";
+        QTest::newRow("text without letter case, empty names first")
+            << "select * from 产品列表" << "品名" << "品名, 编号";
+        QTest::newRow("text descending, empty last")
+            << "select * from 产品列表" << "品牌 DESC" << "品牌 desc, 编号 desc";
+        QTest::newRow("a range over an index, newest first")
+            << "select * from 产品列表 where 品名 between 'a' and 'b' order by 编号 desc" << ""
+            << "编号 desc";
+        QTest::newRow("a condition with or, listed columns")
+            << "select 编号, 品名, 销售价 from 产品列表 where 销售价 < 3 or 品名 like 'b%' order by 销售价"
+            << "" << "销售价, 编号";
+    }
+    void pagedRowsFollowTheDatabaseOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sort);
+        QFETCH(QString, order);
+        ShopFixture f;
+        {
+            Transaction tx(f.db());
+            const char *names[] = {"a", "B", "b", "c", "A", nullptr};
+            for (int i = 0; i < 2000; ++i)
+                f.db().exec("insert into 产品列表 (品名, 条形码, 销售价, 品牌) values (:n, :c, :p, :b)",
+                            {{"n", names[i % 6] ? QVariant(QString(names[i % 6])) : QVariant()},
+                             {"c", QString::number(i)}, {"p", Money::fromInt(i % 5)},
+                             {"b", i % 4 ? QVariant(QString::number(i % 9)) : QVariant()}});
+            tx.commit();
+        }
+        QList<qint64> expected;
+        const QString where = sql.contains(" where ") ? sql.mid(sql.indexOf(" where ")).section(" order by ", 0, 0)
+                                                       : QString();
+        for (Query q = f.db().query("select 编号 from 产品列表" + where + " order by " + order); !q.eof(); q.next())
+            expected << q.integer("编号");
+        RecordSet rs(f.db());
+        rs.setSort(sort);
+        rs.open(sql);
+        QVERIFY(rs.isPagedByKey());
+        QCOMPARE(rs.rowCount(), expected.size());
+        // Jumps far from every row read (skipping rows from the end, then from the start),
+        // Ctrl+End and up, then every row in turn.
+        QList<int> visit{rs.rowCount() * 11 / 20, rs.rowCount() * 7 / 20};
+        for (int r = rs.rowCount() - 1; r >= rs.rowCount() - 300 && r >= 0; --r)
+            visit << r;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            visit << r;
+        for (int r : visit)
+            QCOMPARE(rs.valueAt(r, "编号").toLongLong(), expected[r]);
+    }
+
+    // Another workstation deletes or adds a row inside the block on screen: the next block
+    // goes on after the last row shown, skipping nothing and repeating nothing.
+    void otherWorkstationBetweenBlocks_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("firstOfNext");
+        QTest::newRow("deleted") << "" << "delete from 产品列表 where 条形码='1010'" << "1256";
+        QTest::newRow("added") << "条形码 DESC"
+                               << "insert into 产品列表 (品名, 条形码, 销售价) values ('x', '1590', 0)"
+                               << "1343";
+    }
+    void otherWorkstationBetweenBlocks()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QString, change);
+        QFETCH(QString, firstOfNext);
+        ShopFixture f;
+        {
+            Transaction tx(f.db());
+            for (int i = 0; i < 600; ++i)
+                addProduct(f.db(), "品", QString::number(1000 + i), "1");
+            tx.commit();
+        }
+        RecordSet rs(f.db());
+        rs.setSort(sort);
+        rs.open("select * from 产品列表");
+        QVERIFY(!rs.valueAt(255, "条形码").isNull());
+        f.db().exec(change);
+        QCOMPARE(rs.valueAt(256, "条形码").toString(), firstOfNext);
+    }
+
+    void walkingEveryRowKeepsMemoryFlat()
+    {
+        ShopFixture f;
+        const int rows = (RecordSet::CachedBlocks + 3) * RecordSet::BlockSize + 17;
+        f.db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i < :n) "
+                    "insert into 销售明细表 (销售单号, 金额合计) select i, i * 10000 from n",
+                    {{"n", rows}});
+        RecordSet rs(f.db());
+        rs.open("select * from 销售明细表 where 1=1 order by 编号 desc");
+        for (int r = 0; r < rs.rowCount(); ++r)
+            QCOMPARE(rs.valueAt(r, "销售单号").toInt(), rows - r);
+        QCOMPARE(rs.blocksRead(), (rows + RecordSet::BlockSize - 1) / RecordSet::BlockSize);
+        QCOMPARE(rs.cachedBlocks(), int(RecordSet::CachedBlocks));
+    }
+
+    void sumsOverTheWholeResult()
+    {
+        ShopFixture f;
+        for (const char *v : {"1.5", "2.25", "3"})
+            f.db().exec("insert into 销售明细表 (销售单号, 金额合计, 数量) values ('1', :a, :q)",
+                        {{"a", Money::parse(v)}, {"q", Money::fromInt(1)}});
+        RecordSet rs(f.db());
+        rs.setSumFields({"合计", "数量"});
+        rs.open("select 销售单号, 金额合计 as 合计, 数量 from 销售明细表");
+        QCOMPARE(toMoney(rs.sum("合计")).toString(), QString("6.75"));
+        QCOMPARE(rs.fieldType(rs.fieldIndex("合计")), ColumnType::Currency);
+        QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("合计"))).toString(), QString("1.5"));
+        QVERIFY(rs.sumError().isEmpty());
+        // A sum beyond the range of an amount: said in Chinese, the rows and other sums stay.
+        f.db().exec("update 销售明细表 set 金额合计=:big", {{"big", Money::fromUnits(std::numeric_limits<qint64>::max() / 2)}});
+        rs.requery();
+        QCOMPARE(rs.rowCount(), 3);
+        QVERIFY(rs.sum("合计").isNull());
+        QCOMPARE(rs.sumError(), QString("“合计”的合计超出允许的金额范围，无法显示合计。"));
+        QCOMPARE(toMoney(rs.sum("数量")).toString(), QString("3"));
+    }
+
+    void pagingPlan_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("keyed");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("plain") << "select * from 产品列表" << true << "" << "";
+        QTest::newRow("where and order")
+            << "select * from 销售明细表 where 1=1 and 日期时间 between :sj1 and :sj2 order by 编号 desc"
+            << true << "1=1 and 日期时间 between :sj1 and :sj2" << "编号";
+        QTest::newRow("comment and semicolon")
+            << "select * from 产品列表 -- every product\n where 品名 like :p; " << true << "品名 like :p" << "";
+        QTest::newRow("order by inside a subquery")
+            << "select * from 区域 where 区域 in (select 区域 from 区域 order by 区域 limit 3)" << true
+            << "区域 in (select 区域 from 区域 order by 区域 limit 3)" << "";
+        QTest::newRow("words in quotes") << "select * from 区域 where 区域 = 'a join b'" << true
+                                         << "区域 = 'a join b'" << "";
+        QTest::newRow("aggregate") << "select sum(金额合计) as cc from 销售明细表" << false << "" << "";
+        QTest::newRow("limit") << "select * from 产品列表 limit 5" << false << "" << "";
+        QTest::newRow("join") << "select * from 产品列表 a join 库存总表 b on a.品名=b.品名" << false << "" << "";
+        QTest::newRow("two order columns") << "select * from 区域 order by 区域, rowid" << false << "" << "";
+        QTest::newRow("group") << "select 品名 from 产品列表 group by 品名" << false << "" << "";
+    }
+    void pagingPlan()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, keyed);
+        QFETCH(QString, where);
+        QFETCH(QString, order);
+        const PagingPlan p = PagingPlan::of(sql);
+        QCOMPARE(p.keyed, keyed);
+        if (keyed) {
+            QCOMPARE(p.where, where);
+            QCOMPARE(p.orderColumn, order);
+        }
+    }
+
+    // Statements that are no plain select of one table are read whole, and sort by
+    // re-reading them ordered in the database.
+    void otherStatementsReadWhole_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("limit") << "select * from 产品列表 limit 3" << "品名 DESC"
+                               << QStringList{"c", "b", "a"};
+        QTest::newRow("grouped") << "select count(*) as n, 品名 from 产品列表 group by 品名" << "品名 DESC"
+                                 << QStringList{"d", "c", "b", "a"};
+        QTest::newRow("sorted by an alias") << "select 品名 as 名称 from 产品列表 where 销售价 > 0" << "名称"
+                                            << QStringList{"a", "b", "b", "c", "d"};
+        QTest::newRow("ordered by position") << "select 条形码, 品名 from 产品列表 order by 2 desc" << ""
+                                             << QStringList{"d", "c", "b", "b", "a"};
+    }
+    void otherStatementsReadWhole()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, names);
+        ShopFixture f;
+        for (const char *n : {"b", "a", "c", "b", "d"})
+            addProduct(f.db(), n, QString("条%1").arg(n), "1");
+        RecordSet rs(f.db());
+        rs.open(sql);
+        rs.setSort(sort);
+        QVERIFY(!rs.isPagedByKey());
+        const int c = std::max(rs.fieldIndex("品名"), rs.fieldIndex("名称"));
+        QStringList got;
+        for (int r = 0; r < rs.rowCount(); ++r)
+            got << rs.data(rs.index(r, c)).toString();
+        QCOMPARE(got, names);
+    }
+
+    void blockThatCannotBeReadIsReported()
     {
         ShopFixture f;
         {
@@ -380,7 +695,6 @@ private slots:
         rs.setField("条形码", "999");
         rs.post();
         rs.remove(); // gone before its block came
-        rs.fetchAll();
         QCOMPARE(rs.rowCount(), 300);
         QCOMPARE(rs.valueAt(299, "条形码").toString(), QString("1299"));
 
@@ -388,10 +702,26 @@ private slots:
         rs.requery();
         QSignalSpy failed(&rs, &RecordSet::fetchFailed);
         f.db().close();
-        rs.fetchMore();
+        QCOMPARE(rs.data(rs.index(290, 1)), QVariant());
+        QCOMPARE(rs.data(rs.index(291, 1)), QVariant());
         QCOMPARE(failed.count(), 1);
-        QVERIFY(!rs.canFetchMore());
-        QCOMPARE(rs.rowCount(), RecordSet::BlockSize);
+        QCOMPARE(rs.rowCount(), 300);
+        QVERIFY_THROWS_EXCEPTION(Error, rs.valueAt(290, "条形码"));
+    }
+
+    void statementCacheDropsTheLeastRecentlyUsed()
+    {
+        ShopFixture f;
+        const QString hot = "select * from 产品列表 where 条形码 like :条形码";
+        const QString cold = "select * from 产品列表 where 品名=:n";
+        f.db().query(cold, {{"n", "x"}});
+        for (int k = 0; k < Database::CachedStatements * 2; ++k) {
+            f.db().query(hot, {{"条形码", "%1%"}});
+            f.db().query(QString("select %1 as n").arg(k));
+            QVERIFY(f.db().cachedStatements() <= Database::CachedStatements);
+        }
+        QVERIFY(f.db().isCached(hot));
+        QVERIFY(!f.db().isCached(cold));
     }
 
     // ---- start-up: opening and the patch step --------------------------------------------

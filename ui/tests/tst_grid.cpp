@@ -4,6 +4,8 @@
 #include "ui/grid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <limits>
 
 class TestGrid : public QObject
 {
@@ -43,6 +45,98 @@ private slots:
         QCOMPARE(rs.currentRow(), 2);
         rs.setCurrentRow(0);
         QCOMPARE(grid.currentIndex().row(), 0);
+    }
+
+    // Footers are summed by the database over every row, shown by the column's type: an
+    // alias of an amount, or a column declared an amount, formats as one.
+    void footersAndTypes()
+    {
+        testsupport::ShopFixture f;
+        for (const char *v : {"1.5", "2.25", "3"})
+            f.db().exec("insert into 销售明细表 (销售单号, 日期时间, 金额合计, 数量) "
+                        "values ('1', '2026-12-13 00:00:00', :a, :a)",
+                        {{"a", store::Money::parse(v)}});
+        store::RecordSet rs(f.db());
+        ui::Grid grid;
+        grid.setRecordSet(&rs);
+        grid.setColumns({{"合计金额", "合计金额", 80, {}, false, true},
+                         {"件数", "件数", 60, store::ColumnType::Currency, false, true},
+                         {"日期时间", "日期时间", 140}});
+        grid.show();
+        rs.open("select 金额合计 as 合计金额, 数量 + 0 as 件数, 日期时间 from 销售明细表");
+        QCOMPARE(grid.footerText("合计金额"), QString("6.75"));
+        QCOMPARE(grid.footerText("件数"), QString("6.75"));
+        QCOMPARE(rs.data(rs.index(1, rs.fieldIndex("合计金额"))).toString(), QString("2.25"));
+        QCOMPARE(rs.data(rs.index(1, rs.fieldIndex("件数"))).toString(), QString("2.25"));
+        QCOMPARE(rs.data(rs.index(0, rs.fieldIndex("日期时间"))).toString(), QString("2026-12-13 00:00:00"));
+        rs.open("select 金额合计 as 合计金额, 数量 + 0 as 件数, 日期时间 from 销售明细表 where 1=0");
+        QCOMPARE(grid.footerText("合计金额"), QString("0"));
+
+        // A sum beyond the range of an amount: said in Chinese, and the rows stay listed.
+        f.db().exec("update 销售明细表 set 金额合计=:big",
+                    {{"big", store::Money::fromUnits(std::numeric_limits<qint64>::max() / 2)}});
+        rs.open("select 金额合计 as 合计金额, 数量 + 0 as 件数, 日期时间 from 销售明细表");
+        QCoreApplication::processEvents();
+        QCOMPARE(rs.rowCount(), 3);
+        QCOMPARE(grid.footerText("合计金额"), QString());
+        QCOMPARE(grid.footerText("件数"), QString("6.75"));
+        QCOMPARE(f.messages.texts(), QStringList{"“合计金额”的合计超出允许的金额范围，无法显示合计。"});
+    }
+
+    // The scroll bar covers every row from the start; Ctrl+End reads the last rows alone.
+    void ctrlEndReadsOnlyTheLastRows()
+    {
+        testsupport::ShopFixture f;
+        f.db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i < 3000) "
+                    "insert into 销售明细表 (销售单号, 金额合计) select i, 10000 from n");
+        store::RecordSet rs(f.db());
+        ui::Grid grid;
+        grid.setRecordSet(&rs);
+        grid.setColumns({{"销售单号", "销售单号", 100}});
+        grid.resize(300, 300);
+        grid.show();
+        rs.open("select * from 销售明细表 where 1=1 order by 编号 desc");
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.verticalScrollBar()->maximum() + grid.verticalScrollBar()->pageStep(), 3000);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        grid.viewport()->grab();
+        QCOMPARE(rs.currentRow(), 2999);
+        QCOMPARE(rs.text("销售单号"), QString("1"));
+        QCOMPARE(rs.blocksRead(), 2); // the first block and the last, nothing between
+    }
+
+    void editingPerColumn()
+    {
+        testsupport::ShopFixture f;
+        f.db().exec("insert into 产品列表 (品名, 条形码, 销售价) values ('甲', '1', 10000)");
+        f.db().exec("insert into 产品列表 (品名, 条形码, 销售价) values ('乙', '2', 20000)");
+        store::RecordSet rs(f.db());
+        rs.open("select * from 产品列表");
+        ui::Grid grid;
+        grid.setRecordSet(&rs);
+        grid.setColumns({{"品名", "品名", 100}, {"销售价", "销售价", 60, {}, true}});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto editor = [&](const char *field) -> QWidget * {
+            grid.setCurrentIndex(rs.index(0, rs.fieldIndex(field)));
+            QTest::keyClick(&grid, Qt::Key_F2);
+            QWidget *w = QApplication::focusWidget();
+            return w != &grid && grid.isAncestorOf(w) ? w : nullptr;
+        };
+        QVERIFY(!editor("品名"));
+        QWidget *price = editor("销售价");
+        QVERIFY(price);
+        QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(price, "1.5");
+        QTest::keyClick(price, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits once its key event is over
+        QCOMPARE(rs.state(), store::RecordSet::State::Edit);
+        // Leaving the row stores it.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(rs.currentRow(), 1);
+        QCOMPARE(f.db().query("select * from 产品列表 where 条形码='1'").text("销售价"), QString("1.5"));
     }
 };
 
