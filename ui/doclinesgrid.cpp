@@ -64,8 +64,9 @@ void DocLinesGrid::setRecordSet(store::RecordSet *rs, const QList<GridColumn> &c
     if (m_rs)
         disconnect(m_rs, nullptr, this, nullptr);
     m_rs = rs;
+    m_columns = columns;
     m_grid->setRecordSet(rs);
-    m_grid->setColumns(columns);
+    applyColumns();
     if (rs)
         connect(rs, &QAbstractItemModel::dataChanged, this, &DocLinesGrid::onDataChanged);
 }
@@ -75,6 +76,17 @@ void DocLinesGrid::setFields(const QString &price, const QString &quantity, cons
     m_price = price;
     m_quantity = quantity;
     m_amount = amount;
+    applyColumns();
+}
+
+void DocLinesGrid::applyColumns()
+{
+    // The grid takes input only in columns declared editable: the price and the quantity.
+    QList<GridColumn> columns = m_columns;
+    for (GridColumn &c : columns)
+        c.editable = c.field.compare(m_price, Qt::CaseInsensitive) == 0
+                     || c.field.compare(m_quantity, Qt::CaseInsensitive) == 0;
+    m_grid->setColumns(columns);
 }
 
 void DocLinesGrid::setSum(store::Database &db, const QString &sql, const QString &caption)

@@ -46,12 +46,14 @@ signals:
     void linePosted();
 
 private:
+    void applyColumns();
     void onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void setAmount();
 
     Grid *m_grid;
     FooterBar *m_footer;
     store::RecordSet *m_rs = nullptr;
+    QList<GridColumn> m_columns;
     QString m_price = QStringLiteral("进价");
     QString m_quantity = QStringLiteral("数量");
     QString m_amount = QStringLiteral("金额");

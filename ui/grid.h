@@ -35,6 +35,7 @@ class Grid : public QTableView
     Q_OBJECT
 public:
     explicit Grid(QWidget *parent = nullptr);
+    using QTableView::edit; // the public edit(index) beside the guarded override below
     void setRecordSet(store::RecordSet *rs);
     store::RecordSet *recordSet() const { return m_rs; }
     // Shows only these columns, in this order. Empty shows every field under its own name.

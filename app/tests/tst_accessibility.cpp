@@ -2,7 +2,7 @@
 #include "desk/registry.h"
 #include "sales/registry.h"
 #include "stock/registry.h"
-#include "store/win/settingsdialog.h"
+#include "desk/settingsdialog.h"
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
 #include "ui/windows.h"

@@ -609,9 +609,10 @@ private slots:
         Checkout w("180");
         typeAtPace(f, w.w, "P", 80);
         QString shownQuantity;
-        whenShown<TFshuliang>("TFshuliang",
-                              [&](TFshuliang *d) { shownQuantity = d->Edit1->text(); });
+        const DialogScript<TFshuliang> script(
+            "TFshuliang", [&](TFshuliang *d) { shownQuantity = d->Edit1->text(); });
         QTest::keyClick(w->Edit1, Qt::Key_F8);
+        QVERIFY(script.shown());
         QCOMPARE(shownQuantity, QString("1"));
         QCOMPARE(basketRows(f.db(), "180"), QStringList{"P 1 100 2"});
         // The timer finds nothing left to add.

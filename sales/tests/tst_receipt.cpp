@@ -100,7 +100,6 @@ private slots:
         b.add(p);
         sales::Sale sale;
         sale.basketKey = "5";
-        sale.total = Money::parse("5");
         // The receipt comes from what the settlement read, before the basket rows are gone.
         sales::ReceiptData d;
         sales::settle(f.db(), sale, saleTime, [&](const sales::SettledSale &done) {
