@@ -3,6 +3,7 @@
 #include "store/datamodule.h"
 #include "store/dates.h"
 #include "store/runtime.h"
+#include "ui/daterangebar.h"
 #include "ui/grid.h"
 #include "ui/messages.h"
 
@@ -31,33 +32,18 @@ QString SalesQueryText::list() const
 
 } // namespace sales
 
-namespace {
-QDateEdit *datePicker(QWidget *parent)
-{
-    auto *d = new QDateEdit(parent);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-12")) + 40);
-    return d;
-}
-} // namespace
-
 TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("销售查询"));
     resize(1060, 560);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("时间从"), this);
-    DateTimePicker1 = datePicker(this);
-    DateTimePicker2 = datePicker(this);
+    Range = new ui::DateRangeBar(QStringLiteral("时间从"), QString(), QStringLiteral("到"), this);
+    CheckBox1 = Range->checkBox();
+    DateTimePicker1 = Range->fromEdit();
+    DateTimePicker2 = Range->toEdit();
     Button1 = new QPushButton(QStringLiteral("查询"), this);
     auto *top = new QHBoxLayout;
-    top->addWidget(CheckBox1);
-    top->addWidget(DateTimePicker1);
-    auto *toCaption = new QLabel(QStringLiteral("到"), this);
-    toCaption->setBuddy(DateTimePicker2);
-    top->addWidget(toCaption);
-    top->addWidget(DateTimePicker2);
+    top->addWidget(Range);
     top->addWidget(Button1);
     top->addStretch();
 
@@ -94,9 +80,7 @@ void TFxiaoshou_chaxun::showEvent(QShowEvent *e)
 
 void TFxiaoshou_chaxun::FormShow()
 {
-    const QDate today = store::clock().now().date();
-    DateTimePicker1->setDate(today);
-    DateTimePicker2->setDate(today);
+    Range->setToday();
     ADOQuery1->close();
 }
 
@@ -108,14 +92,8 @@ void TFxiaoshou_chaxun::setFooter(const QString &sum)
 void TFxiaoshou_chaxun::Button1Click()
 {
     ui::guarded(this, [this] {
-        const sales::SalesQueryText text{CheckBox1->isChecked()};
-        store::Params params;
-        if (text.dayRange) {
-            // Whole days: from midnight of the first to midnight after the last.
-            const auto [from, to] =
-                store::stampedDayRange(DateTimePicker1->date(), DateTimePicker2->date());
-            params.set("sj1", from).set("sj2", to);
-        }
-        ADOQuery1->open(text.list(), params);
+        const sales::SalesQueryText text{Range->isTicked()};
+        // Sales are stamped with their time: whole days run to the midnight after the last.
+        ADOQuery1->open(text.list(), text.dayRange ? Range->stampedParams() : store::Params());
     });
 }

@@ -7,7 +7,7 @@ class QCheckBox;
 class QDateEdit;
 class QPushButton;
 namespace store { class RecordSet; }
-namespace ui { class FooterBar; class Grid; }
+namespace ui { class DateRangeBar; class FooterBar; class Grid; }
 
 namespace sales {
 
@@ -31,6 +31,7 @@ class TFxiaoshou_chaxun : public QWidget
 public:
     explicit TFxiaoshou_chaxun(QWidget *parent = nullptr);
 
+    ui::DateRangeBar *Range;     // 时间从 … 到 …
     QCheckBox *CheckBox1;        // 时间从
     QDateEdit *DateTimePicker1;  // from
     QDateEdit *DateTimePicker2;  // to
