@@ -140,7 +140,8 @@ void TFlogin::Button1Click()
         if (mainWindow)
             mainWindow->applyRights();
         ui::createInstances(windowsAfterLogin());
-        store::loadShopSettings();
+        // An unreadable sz.ini is reported, and the shift starts on the default receipt texts.
+        ui::guarded(this, [] { store::loadShopSettings(); });
         m_loggedIn = true;
         // Showing the main window hides this dialog; it is not closed, so the run goes on.
         if (mainWindow)

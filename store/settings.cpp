@@ -38,21 +38,26 @@ ShopSettings readShopSettings()
             readOr(ini, kFooter2, d.footer2), readOr(ini, kPort, d.port)};
 }
 
-void loadShopSettings()
+namespace {
+void takeShopSettings(const ShopSettings &s)
 {
-    const ShopSettings s = readShopSettings();
     xiaopiao_biaoti = s.title;
     xiaopiao_jiaozhu1 = s.footer1;
     xiaopiao_jiaozhu2 = s.footer2;
     qianxiang_duankou = s.port;
 }
+} // namespace
+
+void loadShopSettings()
+{
+    // A damaged file costs the receipt texts, not the shift: the defaults stand in.
+    takeShopSettings(defaultShopSettings());
+    takeShopSettings(readShopSettings());
+}
 
 void saveShopSettings(const ShopSettings &s)
 {
-    xiaopiao_biaoti = s.title;
-    xiaopiao_jiaozhu1 = s.footer1;
-    xiaopiao_jiaozhu2 = s.footer2;
-    qianxiang_duankou = s.port;
+    takeShopSettings(s);
     const IniFile ini(szIniPath());
     ini.write(kTitle, kKey, s.title);
     ini.write(kFooter1, kKey, s.footer1);

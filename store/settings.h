@@ -18,7 +18,8 @@ struct ShopSettings
 
 ShopSettings defaultShopSettings();
 ShopSettings readShopSettings();
-// Loads sz.ini into the run-wide receipt and drawer values.
+// Loads sz.ini into the run-wide receipt and drawer values. Throws when the file cannot be
+// read; the values are then the built-in defaults.
 void loadShopSettings();
 // Takes the values into the run-wide ones, then writes them one by one; a refused write
 // throws "Unable to write to <path>" and the later ones are not attempted.

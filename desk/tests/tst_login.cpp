@@ -3,6 +3,7 @@
 #include "testsupport/testmain.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +121,26 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), d.login->Edit1);
         QVERIFY(d.shop.messages.shown.isEmpty());
         QVERIFY(d.login->isVisible());
+    }
+
+    void damagedReceiptSettingsDoNotStopTheShift()
+    {
+        DeskFixture d;
+        xiaopiao_biaoti = "from an earlier login";
+        QFile ini(store::szIniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[\xc4\xac\xc8\xcf\xd0\xa1\xc6\xb1\xb1\xea\xcc\xe2]\r\n\xc0\xe0\xd0\xcd=\x81\x20\r\n");
+        ini.close();
+        d.login->show();
+        QVERIFY(QTest::qWaitForWindowActive(d.login));
+        typeText(d.login->Edit1, "admin");
+        QTest::keyClick(d.login->Edit1, Qt::Key_Return);
+        QCOMPARE(d.shop.messages.shown.size(), 1);
+        QVERIFY(d.shop.messages.texts().first().contains(store::szIniPath()));
+        QVERIFY(d.main->isVisible());
+        QCOMPARE(caozuoyuan, QString("admin"));
+        QCOMPARE(xiaopiao_biaoti, store::defaultShopSettings().title);
+        QCOMPARE(qianxiang_duankou, store::defaultShopSettings().port);
     }
 };
 
