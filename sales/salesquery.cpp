@@ -8,9 +8,11 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -45,7 +47,11 @@ QDateEdit *datePicker(QWidget *parent)
 TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("销售查询"));
-    resize(1060, 560);
+    // Every column in view where the screen allows; a smaller screen scrolls the list instead
+    // of hiding the window's edge, with room left for the window manager's frame.
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room = s ? s->availableGeometry().size() - QSize(16, 40) : QSize(1060, 560);
+    resize(QSize(1060, 560).boundedTo(room));
 
     CheckBox1 = new QCheckBox(QStringLiteral("时间从"), this);
     DateTimePicker1 = datePicker(this);
