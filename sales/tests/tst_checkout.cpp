@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QScreen>
 #include <QTimer>
 
@@ -249,6 +251,43 @@ private slots:
         QCOMPARE(basketRows(f.db(), "90"), (QStringList{"12345 1 100 1", "123 2 100 4"}));
         QCOMPARE(w->ADOQuery1->text("条形码"), QString("123"));
         QCOMPARE(w->Label27->text(), QString("5"));
+    }
+
+    // Another workstation held the database while the window was showing: once it lets go,
+    // the next scan is sold in this window.
+    void aShowingThatFoundTheDatabaseLockedStillSells()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "123", "2");
+        static qint64 clockMs;
+        clockMs = 0;
+        store::Database::setLockClock([] { return clockMs += 1000; });
+        struct Restore
+        {
+            ~Restore()
+            {
+                store::Database::setLockClock(nullptr);
+                QSqlDatabase::removeDatabase("locker");
+            }
+        } restore;
+        std::unique_ptr<Checkout> w;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
+            other.setDatabaseName(f.path("data.mdb"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            w = std::make_unique<Checkout>("91");
+            QVERIFY(q.exec("ROLLBACK"));
+        }
+        QCOMPARE(f.messages.shown.size(), 1);
+        QVERIFY(f.messages.shown.first().text.contains("database is locked"));
+        TFxiaoshou_fukuan *win = w->w;
+        typeAtPace(f, win, "123", 4);
+        finishEntry(f, win, "enter");
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(basketRows(f.db(), "91"), QStringList{"123 1 100 2"});
+        QCOMPARE(win->Label27->text(), QString("2"));
     }
 
     void aChangeThatCannotBeSavedLeavesTheRow()
