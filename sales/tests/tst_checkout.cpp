@@ -12,6 +12,7 @@
 #include "ui/grid.h"
 #include "ui/windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -658,6 +659,35 @@ private slots:
         f.clock.tick += 300;
         w->Timer1Timer();
         QCOMPARE(basketRows(f.db(), "180"), QStringList{"P 1 100 2"});
+    }
+
+    // A whole barcode typed just before F5 or F8 is that product, though longer barcodes
+    // hold it: the key closes the code as Enter does.
+    void wholeCodeTypedJustBeforeABasketKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F5 settles it") << int(Qt::Key_F5);
+        QTest::newRow("F8 changes its quantity") << int(Qt::Key_F8);
+    }
+    void wholeCodeTypedJustBeforeABasketKey()
+    {
+        QFETCH(int, key);
+        ShopFixture f;
+        addProduct(f.db(), "8880001", "1");
+        addProduct(f.db(), "88800012", "2");
+        Checkout w("181");
+        typeAtPace(f, w.w, "8880001", 80);
+        bool shown = false;
+        QTimer::singleShot(0, w.w, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = true;
+                d->reject();
+            }
+        });
+        QTest::keyClick(w->Edit1, Qt::Key(key));
+        QVERIFY(shown);
+        QCOMPARE(basketRows(f.db(), "181"), QStringList{"8880001 1 100 1"});
+        QVERIFY(f.messages.shown.isEmpty());
     }
 
     void quantityDialog_data()
