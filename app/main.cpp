@@ -47,6 +47,7 @@ int main(int argc, char **argv)
     // append to every window caption.
     QApplication::setApplicationName(ui::kAppTitle);
     ui::applyAppFont(app);
+    ui::applyChineseTexts(app);
 
     try {
         DM = new TDM();

@@ -79,6 +79,10 @@ void Basket::clear()
 
 void Basket::add(const Product &p)
 {
+    // A showing that could not reach the database (another workstation held it) left the
+    // basket unopened; the first product opens it as the showing would have.
+    if (!m_rows.isOpen())
+        clear();
     if (m_rows.isEditing())
         m_rows.post();
     const store::Query held = m_db.query(

@@ -466,7 +466,7 @@ void TFxiaoshou_fukuan::keepScanAlone()
     m_runStartText.clear();
 }
 
-void TFxiaoshou_fukuan::runPendingSearch(bool onEnter)
+void TFxiaoshou_fukuan::runPendingSearch(bool closed)
 {
     m_searchPending = false;
     Timer1->stop();
@@ -475,9 +475,10 @@ void TFxiaoshou_fukuan::runPendingSearch(bool onEnter)
         keepScanAlone();
         m_scanEndTick = m_lastChangeTick;
     }
-    // A scan or an Enter closes the code: a whole barcode counts before the barcodes holding it.
-    searchCodeBox(scan || onEnter ? sales::BarcodeMatch::WholeFirst
-                                  : sales::BarcodeMatch::Contains);
+    // A scan, an Enter or a basket key closes the code: a whole barcode counts before the
+    // barcodes holding it.
+    searchCodeBox(scan || closed ? sales::BarcodeMatch::WholeFirst
+                                 : sales::BarcodeMatch::Contains);
 }
 
 void TFxiaoshou_fukuan::searchCodeBox(sales::BarcodeMatch match)
@@ -676,9 +677,11 @@ bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
     const bool actsOnBasket = key == Qt::Key_F5 || key == Qt::Key_F6 || key == Qt::Key_F8
                               || key == Qt::Key_Insert || key == Qt::Key_Delete
                               || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down;
+    // The arrows may still go on to pick from the list; the other basket keys end the code.
+    const bool closesCode = actsOnBasket && key != Qt::Key_Up && key != Qt::Key_Down;
     if (m_searchPending && key != Qt::Key_Return && key != Qt::Key_Enter
         && (actsOnBasket || (inCode && tick() - *m_lastChangeTick >= quietNeeded())))
-        runPendingSearch();
+        runPendingSearch(closesCode);
 
     switch (e->key()) {
     case Qt::Key_F5:

@@ -86,7 +86,7 @@ private:
     void Edit1Change(const QString &text);
     bool scanning() const { return m_runLength >= kScanMinLength; }
     quint64 quietNeeded() const { return scanning() ? kScanGapMs : kTypingPauseMs; }
-    void runPendingSearch(bool onEnter = false);
+    void runPendingSearch(bool closed = false);
     void keepScanAlone();
     void searchCodeBox(sales::BarcodeMatch match);
     void moveBasketRow(int step);

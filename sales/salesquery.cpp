@@ -9,9 +9,11 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -35,7 +37,11 @@ QString SalesQueryText::list() const
 TFxiaoshou_chaxun::TFxiaoshou_chaxun(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("销售查询"));
-    resize(1060, 560);
+    // Every column in view where the screen allows; a smaller screen scrolls the list instead
+    // of hiding the window's edge, with room left for the window manager's frame.
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize room = s ? s->availableGeometry().size() - QSize(16, 40) : QSize(1060, 560);
+    resize(QSize(1060, 560).boundedTo(room));
 
     Range = new ui::DateRangeBar(QStringLiteral("时间从"), QString(), QStringLiteral("到"), this);
     CheckBox1 = Range->checkBox();

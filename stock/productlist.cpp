@@ -70,6 +70,10 @@ TFchanpin_list::TFchanpin_list(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     connect(Button1, &QPushButton::clicked, this, &TFchanpin_list::Button1Click);
+    // The spreadsheet exchange is not open yet: an enabled button that does nothing confuses.
+    for (QPushButton *b : {Button2, Button3})
+        connect(b, &QPushButton::clicked, this,
+                [this] { ui::info(this, QStringLiteral("此功能尚未开放")); });
     connect(N1, &QAction::triggered, this, &TFchanpin_list::N1Click);
     connect(N2, &QAction::triggered, this, &TFchanpin_list::N2Click);
     connect(N3, &QAction::triggered, this, &TFchanpin_list::N3Click);

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace ui {
 
@@ -22,6 +25,18 @@ QFont appFont()
 }
 
 void applyAppFont(QApplication &app) { app.setFont(appFont()); }
+
+void applyChineseTexts(QApplication &app)
+{
+    // Chinese whatever the desktop's language: a cashier reads every text the program shows.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+    else
+        delete qt; // without the translations Qt's texts stay English; nothing else changes
+}
 
 bool applySkin(QApplication &app)
 {

@@ -19,10 +19,10 @@ QRegularExpression re(const char16_t *pattern)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-// SQLite's texts, as the driver hands them on.
-const std::array<Rule, 12> &rules()
+// SQLite's texts, as the driver hands them on, and the settings files' refusal.
+const std::array<Rule, 13> &rules()
 {
-    static const std::array<Rule, 12> table = {{
+    static const std::array<Rule, 13> table = {{
         {ErrorKind::Busy, re(u"database (table |schema )?is locked"),
          QStringLiteral("数据库正被其他收银台占用，请稍后重试")},
         {ErrorKind::Corrupt, re(u"database disk image is malformed"),
@@ -49,6 +49,9 @@ const std::array<Rule, 12> &rules()
          QStringLiteral("“%1”不能为空")},
         {ErrorKind::Rule, re(u"CHECK constraint failed: *(.+)$"),
          QStringLiteral("输入的内容不符合要求：%1")},
+        // Our INI writer's refusal, in the words the settings files have always used.
+        {ErrorKind::SettingsFile, re(u"^Unable to write to (.+)$"),
+         QStringLiteral("设置文件“%1”不能保存，请检查这个文件及其文件夹的写入权限")},
     }};
     return table;
 }

@@ -20,6 +20,7 @@ enum class ErrorKind {
     Duplicate,    // a unique column
     Required,     // a column that takes no empty value
     Rule,         // a named rule of the schema
+    SettingsFile, // a settings file beside the program that cannot be written
 };
 
 struct ErrorText

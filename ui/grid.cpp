@@ -214,8 +214,39 @@ void Grid::updateGeometries()
         m.setBottom(bottom);
         setViewportMargins(m);
     }
+    if (bottom > 0)
+        fitVerticalRange();
     m_placing = false;
     placeFooter();
+}
+
+// The table measured its scroll range on the viewport without the footer's room; measured on
+// the viewport as it is, the end of the list shows the last row whole above the footer.
+void Grid::fitVerticalRange()
+{
+    QHeaderView *rows = verticalHeader();
+    const int count = rows->count();
+    const int height = viewport()->height();
+    // The row titles end where the rows do: the header places the last row by its own height.
+    QRect g = rows->geometry();
+    g.setHeight(height);
+    rows->setGeometry(g);
+    QScrollBar *bar = verticalScrollBar();
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
+        bar->setRange(0, std::max(0, rows->length() - height));
+        bar->setPageStep(height);
+        return;
+    }
+    int fit = 0;
+    int used = 0;
+    for (int v = count - 1; v >= 0; --v) {
+        used += rows->sectionSize(rows->logicalIndex(v));
+        if (used > height)
+            break;
+        ++fit;
+    }
+    bar->setRange(0, count - fit);
+    bar->setPageStep(std::max(fit, 1));
 }
 
 int Grid::footerHeight() const { return verticalHeader()->defaultSectionSize() + 2; }

@@ -61,6 +61,7 @@ private:
     void syncFromRecordSet(int row);
     void readFooters();
     void placeFooter();
+    void fitVerticalRange();
     int footerHeight() const;
     const GridColumn *columnOf(int logical) const;
 

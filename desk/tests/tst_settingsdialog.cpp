@@ -54,7 +54,11 @@ private slots:
         dlg.Edit1->setText("新标题");
         QTest::mouseClick(dlg.Button1, Qt::LeftButton);
         QVERIFY(dlg.isVisible());
-        QCOMPARE(f.messages.lastText(), QString("Unable to write to %1").arg(store::szIniPath()));
+        // What to do in Chinese, the refusal's own text below it.
+        QCOMPARE(f.messages.lastText(),
+                 QString("设置文件“%1”不能保存，请检查这个文件及其文件夹的写入权限\n\n"
+                         "Unable to write to %1")
+                     .arg(store::szIniPath()));
         QCOMPARE(xiaopiao_biaoti, QString("新标题"));
     }
 };

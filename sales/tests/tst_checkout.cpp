@@ -12,6 +12,7 @@
 #include "ui/grid.h"
 #include "ui/windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QScreen>
 #include <QTimer>
 
@@ -249,6 +252,43 @@ private slots:
         QCOMPARE(basketRows(f.db(), "90"), (QStringList{"12345 1 100 1", "123 2 100 4"}));
         QCOMPARE(w->ADOQuery1->text("条形码"), QString("123"));
         QCOMPARE(w->Label27->text(), QString("5"));
+    }
+
+    // Another workstation held the database while the window was showing: once it lets go,
+    // the next scan is sold in this window.
+    void aShowingThatFoundTheDatabaseLockedStillSells()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "123", "2");
+        static qint64 clockMs;
+        clockMs = 0;
+        store::Database::setLockClock([] { return clockMs += 1000; });
+        struct Restore
+        {
+            ~Restore()
+            {
+                store::Database::setLockClock(nullptr);
+                QSqlDatabase::removeDatabase("locker");
+            }
+        } restore;
+        std::unique_ptr<Checkout> w;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
+            other.setDatabaseName(f.path("data.mdb"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            w = std::make_unique<Checkout>("91");
+            QVERIFY(q.exec("ROLLBACK"));
+        }
+        QCOMPARE(f.messages.shown.size(), 1);
+        QVERIFY(f.messages.shown.first().text.contains("database is locked"));
+        TFxiaoshou_fukuan *win = w->w;
+        typeAtPace(f, win, "123", 4);
+        finishEntry(f, win, "enter");
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(basketRows(f.db(), "91"), QStringList{"123 1 100 2"});
+        QCOMPARE(win->Label27->text(), QString("2"));
     }
 
     void aChangeThatCannotBeSavedLeavesTheRow()
@@ -619,6 +659,35 @@ private slots:
         f.clock.tick += 300;
         w->Timer1Timer();
         QCOMPARE(basketRows(f.db(), "180"), QStringList{"P 1 100 2"});
+    }
+
+    // A whole barcode typed just before F5 or F8 is that product, though longer barcodes
+    // hold it: the key closes the code as Enter does.
+    void wholeCodeTypedJustBeforeABasketKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F5 settles it") << int(Qt::Key_F5);
+        QTest::newRow("F8 changes its quantity") << int(Qt::Key_F8);
+    }
+    void wholeCodeTypedJustBeforeABasketKey()
+    {
+        QFETCH(int, key);
+        ShopFixture f;
+        addProduct(f.db(), "8880001", "1");
+        addProduct(f.db(), "88800012", "2");
+        Checkout w("181");
+        typeAtPace(f, w.w, "8880001", 80);
+        bool shown = false;
+        QTimer::singleShot(0, w.w, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = true;
+                d->reject();
+            }
+        });
+        QTest::keyClick(w->Edit1, Qt::Key(key));
+        QVERIFY(shown);
+        QCOMPARE(basketRows(f.db(), "181"), QStringList{"8880001 1 100 1"});
+        QVERIFY(f.messages.shown.isEmpty());
     }
 
     void quantityDialog_data()

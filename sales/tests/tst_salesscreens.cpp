@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <limits>
 #include <memory>
 
@@ -72,6 +73,29 @@ private slots:
         w->show();
         QCOMPARE(visibleTitles(grid), titles);
         QCOMPARE(grid->model()->rowCount(), 0);
+    }
+
+    // The whole window, its close box included, is on a screen smaller than its columns.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("return") << "TFtuihuo";
+        QTest::newRow("sales query") << "TFxiaoshou_chaxun";
+    }
+    void fitsTheScreen()
+    {
+        QFETCH(QString, window);
+        ShopFixture f;
+        std::unique_ptr<QWidget> w;
+        if (window == "TFtuihuo")
+            w = std::make_unique<TFtuihuo>();
+        else
+            w = std::make_unique<TFxiaoshou_chaxun>();
+        w->show();
+        const QSize screen = w->screen()->availableGeometry().size();
+        QVERIFY2(w->width() <= screen.width() && w->height() <= screen.height(),
+                 qPrintable(QString("%1x%2 on %3x%4").arg(w->width()).arg(w->height())
+                                .arg(screen.width()).arg(screen.height())));
     }
 
     // A sale stamped at midnight shows its time in both windows.

@@ -53,6 +53,9 @@ private slots:
         QTest::newRow("a rule named in Chinese")
             << "CHECK constraint failed: 品名不能超过50个字符" << ErrorKind::Rule
             << "输入的内容不符合要求：品名不能超过50个字符";
+        QTest::newRow("settings file")
+            << "Unable to write to /opt/店/sz.ini" << ErrorKind::SettingsFile
+            << "设置文件“/opt/店/sz.ini”不能保存，请检查这个文件及其文件夹的写入权限";
         QTest::newRow("our own text stays alone") << "没有可删除的记录" << ErrorKind::Other << "";
         // The drawer says in its own words what the system's text means.
         QTest::newRow("the drawer's message")

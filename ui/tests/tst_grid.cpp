@@ -107,6 +107,42 @@ private slots:
         QCOMPARE(rs.blocksRead(), 2); // the first block and the last, nothing between
     }
 
+    // At the end of the list the last row is in view whole, above the footer row.
+    void ctrlEndShowsTheLastRow_data()
+    {
+        QTest::addColumn<bool>("footer");
+        QTest::newRow("without footer") << false;
+        QTest::newRow("with footer") << true;
+    }
+    void ctrlEndShowsTheLastRow()
+    {
+        QFETCH(bool, footer);
+        testsupport::ShopFixture f;
+        f.db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i < 30) "
+                    "insert into 销售明细表 (销售单号, 金额合计) select i, 10000 from n");
+        store::RecordSet rs(f.db());
+        ui::Grid grid;
+        grid.setRecordSet(&rs);
+        grid.setColumns({{"销售单号", "销售单号", 100}, {"金额合计", "金额合计", 80, {}, false, footer}});
+        grid.resize(300, 300);
+        grid.show();
+        rs.open("select * from 销售明细表 where 1=1 order by 编号 desc");
+        QCoreApplication::processEvents();
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(rs.currentRow(), 29);
+        const QRect last = grid.visualRect(rs.index(29, rs.fieldIndex("销售单号")));
+        QVERIFY2(grid.viewport()->rect().contains(last),
+                 qPrintable(QString("row at %1..%2, viewport height %3")
+                                .arg(last.top()).arg(last.bottom())
+                                .arg(grid.viewport()->height())));
+        // The footer row keeps its room below the rows.
+        if (footer)
+            QVERIFY(grid.contentsRect().bottom() - grid.viewport()->geometry().bottom()
+                    >= grid.verticalHeader()->defaultSectionSize());
+    }
+
     void editingPerColumn()
     {
         testsupport::ShopFixture f;
