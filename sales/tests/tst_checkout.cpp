@@ -662,21 +662,29 @@ private slots:
     }
 
     // A whole barcode typed just before F5 or F8 is that product, though longer barcodes
-    // hold it: the key closes the code as Enter does.
+    // hold it: the key closes the code as Enter does, also after a pause has listed both.
     void wholeCodeTypedJustBeforeABasketKey_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("F5 settles it") << int(Qt::Key_F5);
-        QTest::newRow("F8 changes its quantity") << int(Qt::Key_F8);
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("F5 settles it") << int(Qt::Key_F5) << false;
+        QTest::newRow("F8 changes its quantity") << int(Qt::Key_F8) << false;
+        QTest::newRow("F5 after a pause") << int(Qt::Key_F5) << true;
+        QTest::newRow("F8 after a pause") << int(Qt::Key_F8) << true;
     }
     void wholeCodeTypedJustBeforeABasketKey()
     {
         QFETCH(int, key);
+        QFETCH(bool, paused);
         ShopFixture f;
         addProduct(f.db(), "8880001", "1");
         addProduct(f.db(), "88800012", "2");
         Checkout w("181");
         typeAtPace(f, w.w, "8880001", 80);
+        if (paused) {
+            finishEntry(f, w.w, "pause");
+            QVERIFY(w->DBGridEh2->isVisible());
+        }
         bool shown = false;
         QTimer::singleShot(0, w.w, [&] {
             if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
