@@ -684,7 +684,8 @@ bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
     if (m_searchPending && key != Qt::Key_Return && key != Qt::Key_Enter
         && (actsOnBasket || (inCode && tick() - *m_lastChangeTick >= quietNeeded())))
         runPendingSearch(closesCode);
-    else if (closesCode && DBGridEh2->isVisible() && !Edit1->text().trimmed().isEmpty())
+    else if (closesCode && inCode && DBGridEh2->isVisible()
+             && !Edit1->text().trimmed().isEmpty())
         searchCodeBox(sales::BarcodeMatch::WholeFirst); // text a pause left listed
 
     switch (e->key()) {

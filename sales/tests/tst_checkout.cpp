@@ -698,6 +698,25 @@ private slots:
         QVERIFY(f.messages.shown.isEmpty());
     }
 
+    // F8 in the basket list is for the list's row: text a pause left listed stays in the box.
+    void quantityKeyInTheBasketLeavesTheListedCode()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "P", "2");
+        addProduct(f.db(), "8880001", "1");
+        addProduct(f.db(), "88800012", "2");
+        Checkout w("182");
+        typeAtPace(f, w.w, "P", 80);
+        finishEntry(f, w.w, "enter");
+        typeAtPace(f, w.w, "8880001", 80);
+        finishEntry(f, w.w, "pause");
+        const DialogScript<TFshuliang> script("TFshuliang", [](TFshuliang *) {});
+        QTest::keyClick(w->DBGridEh1, Qt::Key_F8);
+        QVERIFY(script.shown());
+        QCOMPARE(basketRows(f.db(), "182"), QStringList{"P 1 100 2"});
+        QCOMPARE(w->Edit1->text(), QString("8880001"));
+    }
+
     void quantityDialog_data()
     {
         QTest::addColumn<QString>("typed");
