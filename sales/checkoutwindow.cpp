@@ -677,11 +677,16 @@ bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
     const bool actsOnBasket = key == Qt::Key_F5 || key == Qt::Key_F6 || key == Qt::Key_F8
                               || key == Qt::Key_Insert || key == Qt::Key_Delete
                               || key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down;
-    // The arrows may still go on to pick from the list; the other basket keys end the code.
-    const bool closesCode = actsOnBasket && key != Qt::Key_Up && key != Qt::Key_Down;
+    // Settling, a quantity, a discount and a member end the code as Enter does; the arrows may
+    // still go on to pick from the list, and Delete and End take rows away.
+    const bool closesCode = key == Qt::Key_F5 || key == Qt::Key_F6 || key == Qt::Key_F8
+                            || key == Qt::Key_Insert;
     if (m_searchPending && key != Qt::Key_Return && key != Qt::Key_Enter
         && (actsOnBasket || (inCode && tick() - *m_lastChangeTick >= quietNeeded())))
         runPendingSearch(closesCode);
+    else if (closesCode && inCode && DBGridEh2->isVisible()
+             && !Edit1->text().trimmed().isEmpty())
+        searchCodeBox(sales::BarcodeMatch::WholeFirst); // text a pause left listed
 
     switch (e->key()) {
     case Qt::Key_F5:

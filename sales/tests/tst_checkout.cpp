@@ -662,21 +662,29 @@ private slots:
     }
 
     // A whole barcode typed just before F5 or F8 is that product, though longer barcodes
-    // hold it: the key closes the code as Enter does.
+    // hold it: the key closes the code as Enter does, also after a pause has listed both.
     void wholeCodeTypedJustBeforeABasketKey_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("F5 settles it") << int(Qt::Key_F5);
-        QTest::newRow("F8 changes its quantity") << int(Qt::Key_F8);
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("F5 settles it") << int(Qt::Key_F5) << false;
+        QTest::newRow("F8 changes its quantity") << int(Qt::Key_F8) << false;
+        QTest::newRow("F5 after a pause") << int(Qt::Key_F5) << true;
+        QTest::newRow("F8 after a pause") << int(Qt::Key_F8) << true;
     }
     void wholeCodeTypedJustBeforeABasketKey()
     {
         QFETCH(int, key);
+        QFETCH(bool, paused);
         ShopFixture f;
         addProduct(f.db(), "8880001", "1");
         addProduct(f.db(), "88800012", "2");
         Checkout w("181");
         typeAtPace(f, w.w, "8880001", 80);
+        if (paused) {
+            finishEntry(f, w.w, "pause");
+            QVERIFY(w->DBGridEh2->isVisible());
+        }
         bool shown = false;
         QTimer::singleShot(0, w.w, [&] {
             if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
@@ -688,6 +696,25 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(basketRows(f.db(), "181"), QStringList{"8880001 1 100 1"});
         QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    // F8 in the basket list is for the list's row: text a pause left listed stays in the box.
+    void quantityKeyInTheBasketLeavesTheListedCode()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "P", "2");
+        addProduct(f.db(), "8880001", "1");
+        addProduct(f.db(), "88800012", "2");
+        Checkout w("182");
+        typeAtPace(f, w.w, "P", 80);
+        finishEntry(f, w.w, "enter");
+        typeAtPace(f, w.w, "8880001", 80);
+        finishEntry(f, w.w, "pause");
+        const DialogScript<TFshuliang> script("TFshuliang", [](TFshuliang *) {});
+        QTest::keyClick(w->DBGridEh1, Qt::Key_F8);
+        QVERIFY(script.shown());
+        QCOMPARE(basketRows(f.db(), "182"), QStringList{"P 1 100 2"});
+        QCOMPARE(w->Edit1->text(), QString("8880001"));
     }
 
     void quantityDialog_data()
