@@ -106,6 +106,15 @@ QLineEdit *readOnlyBox(QWidget *parent)
 
 quint64 tick() { return store::clock().tickMs(); }
 
+// A character of a barcode or a product code, not a shortcut.
+bool isCodeCharacter(const QKeyEvent *e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString t = e->text();
+    return t.size() == 1 && t.front().isPrint() && !t.front().isSpace();
+}
+
 // Lays its items out left to right and starts a new line between two items, never inside one.
 class FlowLayout : public QLayout
 {
@@ -734,6 +743,12 @@ bool TFxiaoshou_fukuan::FormKeyDown(QObject *target, QKeyEvent *e)
         }
         return false;
     default:
+        // A code typed or scanned while a list has the focus belongs in the code box; the
+        // list's own keyboard search would swallow it and the item would not be sold.
+        if ((target == DBGridEh1 || target == DBGridEh2) && isCodeCharacter(e)) {
+            Edit1->setFocus();
+            return passOn(Edit1, e);
+        }
         return false;
     }
 }

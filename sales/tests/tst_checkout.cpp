@@ -597,6 +597,34 @@ private slots:
         QCOMPARE(w->DBGridEh2->isVisible(), expected.isEmpty());
     }
 
+    void codeScannedWhileAListHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("basket list") << "basket";
+        QTest::newRow("lookup list") << "lookup";
+    }
+    void codeScannedWhileAListHasTheFocus()
+    {
+        QFETCH(QString, list);
+        ShopFixture f;
+        addProduct(f.db(), "8880001", "1");
+        addProduct(f.db(), "88800012", "2");
+        Checkout w("171");
+        typeByHand(f, w.w, "888");
+        QVERIFY(w->DBGridEh2->isVisible());
+        QWidget *focus = list == "basket" ? static_cast<QWidget *>(w->DBGridEh1) : w->DBGridEh2;
+        focus->setFocus();
+        for (QChar c : QString("88800012")) {
+            QTest::keyClick(focus, c.toLatin1());
+            f.clock.tick += 4;
+            w->Timer1Timer();
+        }
+        finishEntry(f, w.w, "pause");
+        // The scan replaced the text the pause had listed.
+        QCOMPARE(basketRows(f.db(), "171"), QStringList{"88800012 1 100 2"});
+        QVERIFY(w->Edit1->text().isEmpty());
+    }
+
     void clickIntoTheEmptyBoxListsEveryProduct_data()
     {
         QTest::addColumn<QStringList>("codes");
