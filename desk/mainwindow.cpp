@@ -256,18 +256,9 @@ void TFmain::applyRights()
             a->setEnabled(it.value());
 }
 
-// The single instance, made now when the start-up did not make it.
-static QWidget *longLived(const QString &className)
-{
-    if (QWidget *w = ui::instance(className))
-        return w;
-    ui::createInstances({className});
-    return ui::instance(className);
-}
-
 void TFmain::showWindow(const QString &className, bool modal)
 {
-    QWidget *w = longLived(className);
+    QWidget *w = ui::longLived(className);
     if (!w)
         return;
     if (modal) {
@@ -281,7 +272,7 @@ void TFmain::showWindow(const QString &className, bool modal)
 
 void TFmain::showMemberList()
 {
-    QWidget *w = longLived(QStringLiteral("Tkehu_list"));
+    QWidget *w = ui::longLived(QStringLiteral("Tkehu_list"));
     if (!w)
         return;
     // The ordinary register, not the picking mode of the redemption window.
@@ -291,7 +282,7 @@ void TFmain::showMemberList()
 
 void TFmain::showOperators()
 {
-    QWidget *w = longLived(QStringLiteral("Tcaozuoyuan_list"));
+    QWidget *w = ui::longLived(QStringLiteral("Tcaozuoyuan_list"));
     if (!w)
         return;
     showModal(w);

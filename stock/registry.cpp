@@ -1,8 +1,10 @@
 #include "registry.h"
 
+#include "inventorywindow.h"
 #include "productdialog.h"
 #include "productlist.h"
 #include "productquerydialog.h"
+#include "stockquery.h"
 
 #include "ui/windows.h"
 
@@ -12,4 +14,7 @@ void registerStockWindows()
     ui::registerFactory(QStringLiteral("TFchanpin_list"), [] { return new TFchanpin_list; });
     ui::registerFactory(QStringLiteral("TFchanpin_add"), [] { return new TFchanpin_add; });
     ui::registerFactory(QStringLiteral("TFchanpin_chaxun"), [] { return new TFchanpin_chaxun; });
+    ui::registerFactory(QStringLiteral("TFruku_chaxun"), [] { return new TFruku_chaxun; });
+    ui::registerFactory(QStringLiteral("TFchuku_chaxun"), [] { return new TFchuku_chaxun; });
+    ui::registerFactory(QStringLiteral("TFkucun_zongbiao"), [] { return new TFkucun_zongbiao; });
 }

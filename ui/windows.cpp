@@ -75,6 +75,14 @@ void createInstances(const QStringList &classNames)
     }
 }
 
+QWidget *longLived(const QString &className)
+{
+    if (QWidget *w = instance(className))
+        return w;
+    createInstances({className});
+    return instance(className);
+}
+
 void destroyInstances()
 {
     // Newest first: later windows may refer to earlier ones.

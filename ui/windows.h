@@ -26,6 +26,9 @@ void setInstance(const QString &className, QWidget *window);
 QWidget *instance(const QString &className);
 template<typename T>
 T *instanceOf(const QString &className) { return qobject_cast<T *>(instance(className)); }
+// The single long-lived instance, made now when the start-up did not make it; null when no
+// subsystem provides the class.
+QWidget *longLived(const QString &className);
 // Creates the named long-lived windows, hidden, in order; names without a factory are skipped.
 void createInstances(const QStringList &classNames);
 // Deletes every long-lived window (end of run, tests).
