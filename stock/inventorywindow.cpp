@@ -2,8 +2,10 @@
 
 #include "stockqueries.h"
 
+#include "desk/rights.h"
 #include "store/datamodule.h"
 #include "store/recordset.h"
+#include "store/runtime.h"
 #include "ui/grid.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
@@ -78,6 +80,10 @@ void TFkucun_zongbiao::showEvent(QShowEvent *e)
 
 void TFkucun_zongbiao::FormShow()
 {
+    // The document windows open here only for an operator the main window lets open them.
+    const QHash<QString, bool> rights = desk::gating(quanxian);
+    N1->setEnabled(rights.value(QStringLiteral("日常工作/入库")));
+    N2->setEnabled(rights.value(QStringLiteral("日常工作/出库")));
     // The list shows every row again: a name left in the boxes would seem to narrow it.
     const QSignalBlocker quiet(Edit1);
     Edit1->clear();

@@ -1,6 +1,7 @@
 #include "stock/inventorywindow.h"
 #include "stock/stockquery.h"
 #include "store/recordset.h"
+#include "store/runtime.h"
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
 #include "ui/daterangebar.h"
@@ -248,10 +249,39 @@ private slots:
         QCOMPARE(w.Edit2->text(), name);
     }
 
-    // "入库" and "出库" show the document windows when the program has them, and say so when not.
-    void menuOpensTheDocumentWindows()
+    // "入库" and "出库" follow the operator's rights of the main window's items of those names.
+    void menuFollowsTheRights_data()
+    {
+        QTest::addColumn<QString>("rights"); // 日常工作: 销售 退货 入库 出库
+        QTest::addColumn<bool>("stockIn");
+        QTest::addColumn<bool>("stockOut");
+        QTest::newRow("both") << "1111" << true << true;
+        QTest::newRow("stock-in only") << "0010" << true << false;
+        QTest::newRow("neither") << "1100" << false << false;
+        QTest::newRow("a short rights string") << "11" << false << false;
+    }
+    void menuFollowsTheRights()
+    {
+        QFETCH(QString, rights);
+        QFETCH(bool, stockIn);
+        QFETCH(bool, stockOut);
+        ShopFixture f;
+        TFkucun_zongbiao w;
+        quanxian[1] = "1111";
+        w.show();
+        w.close();
+        quanxian[1] = rights;
+        w.show(); // an operator who logged in meanwhile
+        QCOMPARE(w.N1->isEnabled(), stockIn);
+        QCOMPARE(w.N2->isEnabled(), stockOut);
+        QVERIFY(w.N3->isEnabled());
+    }
+
+    // "出库" shows the stock-out window when the program has one, and says so when not.
+    void menuOpensTheDocumentWindow()
     {
         ShopFixture f;
+        quanxian[1] = "1111";
         TFkucun_zongbiao w;
         w.show();
         w.N2->trigger();
@@ -262,7 +292,9 @@ private slots:
         w.N2->trigger();
         QVERIFY(opened && opened->isVisible());
         QCOMPARE(ui::instance("TFchuku_add"), opened);
+        opened->close();
         w.N2->trigger(); // the same window again, not a second one
+        QVERIFY(opened->isVisible());
         QCOMPARE(ui::instance("TFchuku_add"), opened);
         ui::destroyInstances();
         ui::unregisterFactory("TFchuku_add");
