@@ -48,7 +48,8 @@ BenchShop &bigShop()
 } // namespace
 
 // 查询 in the stock-in query: the count and the first block of the list, shown on screen.
-// Arg: 0 nothing ticked (every line), 1 the last day, 2 all 100 days, 3 the first day.
+// Arg: 0 nothing ticked (every line), 1 the last day, 2 all 100 days, 3 the first day,
+// 4 the last 50 days.
 static void BM_StockInQuery(benchmark::State &state)
 {
     bigShop();
@@ -59,7 +60,8 @@ static void BM_StockInQuery(benchmark::State &state)
     const int arg = int(state.range(0));
     w.CheckBox2->setChecked(arg != 0);
     const QDate first = kLastDay.addDays(1 - kDays);
-    w.DateTimePicker1->setDate(arg == 1 ? kLastDay : first);
+    w.DateTimePicker1->setDate(arg == 1 ? kLastDay : arg == 4 ? kLastDay.addDays(-49)
+                               : arg == 5 ? kLastDay.addDays(-6) : first);
     w.DateTimePicker2->setDate(arg == 3 ? first : kLastDay);
     for (auto _ : state) {
         w.Button1Click();
@@ -69,7 +71,7 @@ static void BM_StockInQuery(benchmark::State &state)
     state.counters["rows"] = w.ADOQuery1->rowCount();
     state.counters["blocks_read"] = w.ADOQuery1->blocksRead();
 }
-BENCHMARK(BM_StockInQuery)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_StockInQuery)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
 // Showing the inventory summary: every row counted and summed for the footers, the first

@@ -283,16 +283,11 @@ void RecordSet::openKeyed()
         first.set(kInternal + "n", BlockSize).set(kInternal + "s", 0);
         if (sortsEveryBlock(regionSql(m_regions[0], false, false), first)) {
             // The condition is served by an index that then sorts every matching row for each
-            // block. Where the matches are dense in the table, walking the row ids stops after
-            // a block's worth instead.
+            // block; a walk along the row ids may serve better.
             readCounts(&m_count, nullptr, false);
             m_regions[0].size = m_count;
-            if (m_count > BlockSize) {
-                const Query span = m_db.query(
-                    QStringLiteral("select (select max(rowid) from %1) - (select min(rowid) from %1) "
-                                   "as \"__n\"").arg(m_plan.from));
-                m_notIndexed = qint64(m_count) * 16 >= span.integer("__n");
-            }
+            if (m_count > BlockSize)
+                chooseWalk();
             if (m_count == 0) {
                 Params p = m_params;
                 p.set(kInternal + "n", 0).set(kInternal + "s", 0);
@@ -354,6 +349,37 @@ bool RecordSet::sortsEveryBlock(const QString &sql, const Params &params)
     return false;
 }
 
+// Where the matches lie dense between the first and the last of them, walking the row ids
+// within that stretch stops after a block's worth. Finding the stretch costs a pass over the
+// matches: done where they are few, and where many may still leave a long run of other rows
+// before the first of them (recent days at the end of a long table).
+void RecordSet::chooseWalk()
+{
+    const QString where = m_plan.where.isEmpty() ? QStringLiteral("1=1") : m_plan.where;
+    const Query table = m_db.query(
+        QStringLiteral("select (select min(rowid) from %1) as \"__lo\", "
+                       "(select max(rowid) from %1) as \"__hi\"").arg(m_plan.from));
+    m_walk = {table.integer("__lo"), table.integer("__hi")};
+    const qint64 n = m_count;
+    const qint64 tableSpan = m_walk.second - m_walk.first + 1;
+    if (n * 16 < tableSpan) {
+        const Query q = m_db.query(
+            QStringLiteral("select min(rowid) as \"__lo\", max(rowid) as \"__hi\" from %1 where %2")
+                .arg(m_plan.from, where), m_params);
+        m_walk = {q.integer("__lo"), q.integer("__hi")};
+        m_notIndexed = n * 16 >= m_walk.second - m_walk.first + 1;
+        return;
+    }
+    m_notIndexed = true;
+    if (n * 3 >= tableSpan * 2)
+        return;
+    // Only the end the walk starts from matters.
+    const QString end = m_desc ? QStringLiteral("max") : QStringLiteral("min");
+    const Query q = m_db.query(QStringLiteral("select %1(rowid) as \"__e\" from %2 where %3")
+                                   .arg(end, m_plan.from, where), m_params);
+    (m_desc ? m_walk.second : m_walk.first) = q.integer("__e");
+}
+
 QString RecordSet::hiddenColumns() const
 {
     return (m_keyExpr.isEmpty() ? QString() : m_keyExpr + QStringLiteral(" as \"__k\", "))
@@ -370,6 +396,8 @@ QString RecordSet::regionWhere(const Region &r, bool desc, bool after) const
     const QString cmp = desc ? QStringLiteral("<") : QStringLiteral(">");
     switch (r.kind) {
     case Region::RowId:
+        if (m_notIndexed)
+            conds << QStringLiteral("rowid between %1 and %2").arg(m_walk.first).arg(m_walk.second);
         if (after)
             conds << QStringLiteral("rowid %1 :__r").arg(cmp);
         break;

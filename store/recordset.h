@@ -153,6 +153,7 @@ private:
     static std::pair<QString, bool> sortOf(const QString &sort); // field, descending
     QString hiddenColumns() const;
     bool sortsEveryBlock(const QString &sql, const Params &params); // by the engine's plan
+    void chooseWalk();
     QString regionWhere(const Region &r, bool desc, bool after) const;
     QString regionSql(const Region &r, bool reverse, bool after) const;
     void readRows(const QString &sql, const Params &params, QList<QVariantList> *rows);
@@ -194,6 +195,7 @@ private:
     int m_blocksRead = 0;
     QString m_keyExpr;  // the sort expression; empty: the row id
     bool m_notIndexed = false; // blocks walk the row ids rather than an index of the condition
+    std::pair<qint64, qint64> m_walk; // the row ids the walk keeps within
     bool m_desc = false;
     // Whole reading (plain statements).
     QList<QVariantList> m_plainRows;

@@ -497,6 +497,11 @@ private slots:
         QTest::newRow("a range over an index, newest first")
             << "select * from 产品列表 where 品名 between 'a' and 'b' order by 编号 desc" << ""
             << "编号 desc";
+        QTest::newRow("a range over an index walked from its first row")
+            << "select * from 产品列表 where 条形码 between '1' and '2'" << "" << "编号";
+        QTest::newRow("a range over an index walked from its last row")
+            << "select * from 产品列表 where 条形码 between '1' and '2' order by 编号 desc" << ""
+            << "编号 desc";
         QTest::newRow("a condition with or, listed columns")
             << "select 编号, 品名, 销售价 from 产品列表 where 销售价 < 3 or 品名 like 'b%' order by 销售价"
             << "" << "销售价, 编号";
