@@ -1,5 +1,6 @@
 // The stock-in query over 1,000,000 lines and the inventory summary over 100,000 stock rows:
-// the first screen after 查询, after a showing and after 查找, footers included.
+// the first screen after 查询 and after Ctrl+End, after a showing and after 查找, footers
+// included.
 #include "benchsupport.h"
 
 #include "stock/inventorywindow.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -73,6 +75,31 @@ static void BM_StockInQuery(benchmark::State &state)
 }
 BENCHMARK(BM_StockInQuery)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// Ctrl+End right after 查询: the last lines on screen. Arg: 0 nothing ticked, 1 the last 7 days.
+static void BM_StockInQueryCtrlEnd(benchmark::State &state)
+{
+    bigShop();
+    TFruku_chaxun w;
+    w.resize(780, 520);
+    w.show();
+    w.CheckBox2->setChecked(state.range(0) != 0);
+    w.DateTimePicker1->setDate(kLastDay.addDays(-6));
+    w.DateTimePicker2->setDate(kLastDay);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Button1Click();
+        QApplication::processEvents();
+        w.DBGridEh1->setFocus();
+        state.ResumeTiming();
+        QTest::keyClick(w.DBGridEh1, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w.DBGridEh1->viewport()->grab());
+    }
+    if (w.DBGridEh1->currentIndex().row() != w.ADOQuery1->rowCount() - 1)
+        state.SkipWithError("Ctrl+End did not reach the last row");
+}
+BENCHMARK(BM_StockInQueryCtrlEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Showing the inventory summary: every row counted and summed for the footers, the first
 // block on screen.
