@@ -3,6 +3,9 @@
 #include "productdialog.h"
 #include "productlist.h"
 #include "productquerydialog.h"
+#include "itempicker.h"
+#include "stockinwindow.h"
+#include "stockoutwindow.h"
 
 #include "ui/windows.h"
 
@@ -12,4 +15,7 @@ void registerStockWindows()
     ui::registerFactory(QStringLiteral("TFchanpin_list"), [] { return new TFchanpin_list; });
     ui::registerFactory(QStringLiteral("TFchanpin_add"), [] { return new TFchanpin_add; });
     ui::registerFactory(QStringLiteral("TFchanpin_chaxun"), [] { return new TFchanpin_chaxun; });
+    ui::registerFactory(QStringLiteral("TFruku_add"), [] { return new TFruku_add; });
+    ui::registerFactory(QStringLiteral("TFchuku_add"), [] { return new TFchuku_add; });
+    ui::registerFactory(QStringLiteral("TFruku_add_add"), [] { return new TFruku_add_add; });
 }

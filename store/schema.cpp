@@ -21,7 +21,9 @@ QList<Table> buildShopTables()
 {
     const auto stockScratch = cols({{"编号", T::AutoNumber}, {"品名", T::Text50},
                                     {"条形码", T::Text50}, {"进价", T::Currency},
-                                    {"数量", T::Currency}, {"金额", T::Currency}});
+                                    {"数量", T::Currency}, {"金额", T::Currency},
+                                    // The window whose basket the line belongs to.
+                                    {"窗口键", T::Text50}});
     auto stockLines = [](const char *docNo) {
         return cols({{docNo, T::Text}, {"品名", T::Text50}, {"条形码", T::Text50},
                      {"进价", T::Currency}, {"数量", T::Currency}, {"金额", T::Currency},
@@ -132,6 +134,36 @@ QString sqlType(ColumnType t, Engine e)
     return {};
 }
 
+QString columnDefinition(const Column &c, Engine e)
+{
+    QString def = quoted(c.name) + u' ' + sqlType(c.type, e);
+    // The engine refuses an over-long text, as a fixed-width column would.
+    if (c.type == T::Text50)
+        def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
+                   .arg(c.name, quoted(c.name));
+    // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
+    // command, "set 销售价=3.5") is refused instead of being stored as it stands.
+    if (c.type == T::Currency && e == Engine::Sqlite)
+        def += QStringLiteral(" CONSTRAINT \"%1必须是以0.0001为单位的整数\" "
+                              "CHECK (typeof(%2) in ('integer', 'null'))")
+                   .arg(c.name, quoted(c.name));
+    return def;
+}
+
+// The columns a table of the file has, lower case; empty when the file lacks the table.
+QStringList columnsInFile(Database &db, const QString &table)
+{
+    QStringList names;
+    Query q = db.engine() == Engine::Postgres
+        ? db.query(QStringLiteral("select column_name as name from information_schema.columns "
+                                  "where table_schema = current_schema() and table_name = :t"),
+                   {{"t", table}})
+        : db.query(QStringLiteral("select name from pragma_table_info(:t)"), {{"t", table}});
+    for (q.first(); !q.eof(); q.next())
+        names << q.text("name").toLower();
+    return names;
+}
+
 void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
 {
     Transaction tx(db);
@@ -139,20 +171,8 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
         db.exec("CREATE EXTENSION IF NOT EXISTS citext");
     for (const Table &t : tables) {
         QStringList defs;
-        for (const Column &c : t.columns) {
-            QString def = quoted(c.name) + u' ' + sqlType(c.type, db.engine());
-            // The engine refuses an over-long text, as a fixed-width column would.
-            if (c.type == T::Text50)
-                def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
-                           .arg(c.name, quoted(c.name));
-            // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
-            // command, "set 销售价=3.5") is refused instead of being stored as it stands.
-            if (c.type == T::Currency && db.engine() == Engine::Sqlite)
-                def += QStringLiteral(" CONSTRAINT \"%1必须是以0.0001为单位的整数\" "
-                                      "CHECK (typeof(%2) in ('integer', 'null'))")
-                           .arg(c.name, quoted(c.name));
-            defs << def;
-        }
+        for (const Column &c : t.columns)
+            defs << columnDefinition(c, db.engine());
         db.exec("CREATE TABLE " + quoted(t.name) + " (" + defs.join(", ") + ")");
     }
     if (withIndexes) {
@@ -226,6 +246,28 @@ ColumnType typeOfColumnName(const QString &name)
 }
 
 void createShopSchema(Database &db) { createTables(db, shopTables(), true); }
+
+QStringList addMissingColumns(Database &db)
+{
+    QStringList added;
+    Transaction tx(db);
+    for (const Table &t : shopTables()) {
+        const QStringList present = columnsInFile(db, t.name);
+        // A table the file lacks altogether is not ours to make here.
+        if (present.isEmpty())
+            continue;
+        for (const Column &c : t.columns) {
+            // An added row identity would renumber every row; no such column is ever added.
+            if (present.contains(c.name.toLower()) || c.type == T::AutoNumber)
+                continue;
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                        .arg(quoted(t.name), columnDefinition(c, db.engine())));
+            added << t.name + u'.' + c.name;
+        }
+    }
+    tx.commit();
+    return added;
+}
 
 void createPatchSchema(Database &db) { createTables(db, {patchTable()}, false); }
 
