@@ -108,12 +108,13 @@ QList<Table> buildShopTables()
     return t;
 }
 
-// Hot lookups: the checkout's barcode search, stock by name, a sale by number, a basket by key.
+// Hot lookups: the checkout's barcode search, stock by name, a sale by number, a basket by key,
+// the highest document number.
 // The sales query counts and sums a range of days from its index alone.
 const char *const kIndexes[][2] = {
     {"产品列表", "条形码"}, {"产品列表", "品名"},     {"库存总表", "品名"},
     {"销售临时表", "时间"}, {"销售明细表", "销售单号"}, {"销售明细表", "日期时间,金额合计"},
-    {"客户资料", "手工编码"}, {"采购进货主表", "货单编号"},
+    {"客户资料", "手工编码"}, {"采购进货主表", "货单编号"}, {"采购进货主表", "货单辅助编号"},
 };
 
 QString quoted(const QString &id) { return u'"' + id + u'"'; }
