@@ -31,7 +31,7 @@ TFruku_add_add::TFruku_add_add(QWidget *parent)
     setObjectName(QStringLiteral("TFruku_add_add"));
     setWindowTitle(QStringLiteral("增加商品"));
     setModal(true);
-    resize(960, 560);
+    resize(1000, 560);
 
     ADOQuery1 = new store::RecordSet(db(), this);
     ADOQuery2 = new store::RecordSet(db(), this);
@@ -46,11 +46,11 @@ TFruku_add_add::TFruku_add_add(QWidget *parent)
     DBGridEh1->setRecordSet(ADOQuery1);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setColumns({{QStringLiteral("品名"), QStringLiteral("品名"), 140},
-                           {QStringLiteral("条形码"), QStringLiteral("条形码"), 120},
-                           {QStringLiteral("商品编号"), QStringLiteral("商品编号"), 80},
-                           {QStringLiteral("销售价"), QStringLiteral("销售价"), 60},
-                           {QStringLiteral("成本"), QStringLiteral("成本"), 60}});
+    DBGridEh1->setColumns({{QStringLiteral("品名"), QStringLiteral("品名"), 120},
+                           {QStringLiteral("条形码"), QStringLiteral("条形码"), 110},
+                           {QStringLiteral("商品编号"), QStringLiteral("商品编号"), 66},
+                           {QStringLiteral("销售价"), QStringLiteral("销售价"), 54},
+                           {QStringLiteral("成本"), QStringLiteral("成本"), 54}});
     auto *left = new QVBoxLayout(GroupBox1);
     auto *search = new QHBoxLayout;
     search->addWidget(Label1);
@@ -64,11 +64,11 @@ TFruku_add_add::TFruku_add_add(QWidget *parent)
     Button1->setAutoDefault(false);
     DBGridEh2 = new ui::DocLinesGrid;
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setRecordSet(ADOQuery2, {{QStringLiteral("品名"), QStringLiteral("品名"), 120},
+    DBGridEh2->setRecordSet(ADOQuery2, {{QStringLiteral("品名"), QStringLiteral("品名"), 110},
                                         {QStringLiteral("条形码"), QStringLiteral("条形码"), 110},
-                                        {QStringLiteral("进价"), QStringLiteral("进价"), 60},
-                                        {QStringLiteral("数量"), QStringLiteral("数量"), 60},
-                                        {QStringLiteral("金额"), QStringLiteral("金额"), 70}});
+                                        {QStringLiteral("进价"), QStringLiteral("进价"), 54},
+                                        {QStringLiteral("数量"), QStringLiteral("数量"), 54},
+                                        {QStringLiteral("金额"), QStringLiteral("金额"), 60}});
     DBGridEh2->footer()->hide();
     auto *right = new QVBoxLayout(GroupBox2);
     auto *tools = new QHBoxLayout;

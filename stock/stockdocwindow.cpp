@@ -7,15 +7,22 @@
 #include "store/runtime.h"
 #include "ui/amountedit.h"
 #include "ui/doclinesgrid.h"
+#include "ui/enterkeys.h"
+#include "ui/grid.h"
 #include "ui/errortexts.h"
 #include "ui/lookupcombo.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
 
+#include <QAbstractItemDelegate>
+#include <QChildEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +35,18 @@ namespace {
 store::Database &db() { return *DM->ADOConnection1; }
 
 QDate today() { return store::clock().now().date(); }
+
+// A scanner's barcode is at least this long (EAN-8); no price or quantity is typed so long.
+constexpr int kShortestScan = 8;
+
+// A character of a code, not a shortcut.
+bool isCodeCharacter(const QKeyEvent *e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString t = e->text();
+    return t.size() == 1 && t.front().isPrint() && !t.front().isSpace();
+}
 
 QLabel *captionFor(const QString &text, QWidget *buddy)
 {
@@ -91,6 +110,7 @@ StockDocWindow::StockDocWindow(const StockDocKind &kind, QWidget *parent)
                                         {QStringLiteral("金额"), QStringLiteral("金额"), 110}});
     DBGridEh1->setSum(db(), stock::basketSumSql(kind.basket), QStringLiteral("合计金额："),
                       stock::basketParams(WindowKey));
+    DBGridEh1->grid()->horizontalHeader()->setStretchLastSection(true);
 
     Edit3 = new ui::AmountEdit(kind.dueCaption);
     Edit3->setObjectName(QStringLiteral("Edit3"));
@@ -113,7 +133,8 @@ StockDocWindow::StockDocWindow(const StockDocKind &kind, QWidget *parent)
     amounts->addWidget(ComboBox1, 1, 1);
     amounts->addWidget(captionFor(QStringLiteral("备注："), Edit5), 1, 2);
     amounts->addWidget(Edit5, 1, 3);
-    amounts->setColumnStretch(3, 1);
+    amounts->setColumnStretch(1, 1);
+    amounts->setColumnStretch(3, 2);
 
     Button1 = new QPushButton(QStringLiteral("增加商品"));
     Button2 = new QPushButton(kind.deleteCaption);
@@ -130,6 +151,10 @@ StockDocWindow::StockDocWindow(const StockDocKind &kind, QWidget *parent)
     v->addWidget(DBGridEh1, 1);
     v->addLayout(amounts);
     v->addLayout(buttons);
+
+    // A scan while the basket has the focus still goes to the quick-locate box.
+    DBGridEh1->grid()->installEventFilter(this);
+    DBGridEh1->grid()->viewport()->installEventFilter(this);
 
     connect(Edit2, &QLineEdit::textChanged, this, &StockDocWindow::Edit2Change);
     connect(Edit2, &QLineEdit::returnPressed, this, &StockDocWindow::Edit2Enter);
@@ -158,6 +183,49 @@ void StockDocWindow::showEvent(QShowEvent *e)
     // Restoring from the task bar is no new showing.
     if (!e->spontaneous())
         FormShow();
+}
+
+bool StockDocWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    ui::Grid *grid = DBGridEh1->grid();
+    if (watched == grid->viewport() && e->type() == QEvent::ChildPolished) {
+        // A cell editor: watched for a scan that lands in a price or quantity.
+        if (auto *editor = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(e)->child()))
+            editor->installEventFilter(this);
+    } else if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        auto *editor = qobject_cast<QLineEdit *>(watched);
+        if (editor && editor->parentWidget() == grid->viewport() && ui::EnterKeys::isEnter(e))
+            return takeScanFromCell(editor);
+        // A cell that takes no input: the characters are a code for the quick-locate box.
+        const int column = grid->currentIndex().column();
+        if (watched == grid && isCodeCharacter(k) && column != ADOQuery1->fieldIndex("进价")
+            && column != ADOQuery1->fieldIndex("数量")) {
+            Edit2->setFocus();
+            QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text());
+            QCoreApplication::sendEvent(Edit2, &copy);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// A whole barcode typed into a price or quantity cell came from the scanner: the cell keeps
+// its value and the product is added as a scan into the quick-locate box would add it.
+bool StockDocWindow::takeScanFromCell(QLineEdit *editor)
+{
+    const QString text = editor->text().trimmed();
+    if (text.size() < kShortestScan)
+        return false;
+    std::optional<stock::ProductHit> hit;
+    ui::guarded(this, [&] { hit = stock::productByBarcode(db(), text); });
+    if (!hit)
+        return false;
+    QAbstractItemDelegate *delegate = DBGridEh1->grid()->itemDelegate();
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    Edit2->setFocus();
+    Edit2->setText(text);
+    return true;
 }
 
 void StockDocWindow::FormShow()

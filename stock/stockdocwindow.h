@@ -73,8 +73,10 @@ public:
 protected:
     StockDocWindow(const StockDocKind &kind, QWidget *parent);
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    bool takeScanFromCell(QLineEdit *editor);
     void openBasket(bool toLast);
     void showNextNumber();
     void save();

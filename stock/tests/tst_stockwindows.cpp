@@ -177,6 +177,32 @@ private slots:
         QCOMPARE(debtOf(db, "华联"), QString("120"));
     }
 
+    // The scanner types wherever the focus is: a whole barcode that lands in a price cell, or
+    // a code typed on a cell that takes no input, goes to the quick-locate box instead.
+    void scanIntoTheBasketGoesToQuickLocate()
+    {
+        ShopFixture f;
+        auto &db = f.db();
+        prepareShop(db);
+        addProduct(db, "农夫山泉", "6910148000050", "1.2");
+        TFruku_add w;
+        w.show();
+        scan(w, "6901");
+        typeIntoCell(w.DBGridEh1, 0, "进价", "6910148000050");
+        QCOMPARE(linesShown(w), QStringList({"可乐 6901 1 1 1", "农夫山泉 6910148000050 1 1 1"}));
+        QCOMPARE(w.focusWidget(), w.Edit2);
+        // A price as long as a barcode but of no product is a price.
+        typeIntoCell(w.DBGridEh1, 0, "进价", "12345678");
+        QCOMPARE(linesShown(w).first(), QString("可乐 6901 12345678 1 12345678"));
+
+        const QModelIndex name = w.ADOQuery1->index(0, w.ADOQuery1->fieldIndex("品名"));
+        w.DBGridEh1->grid()->setCurrentIndex(name);
+        QTest::keyClicks(w.DBGridEh1->grid(), "ab7");
+        QCOMPARE(linesShown(w).last(), QString("雪碧 ab7 1 1 1"));
+        QCOMPARE(w.ADOQuery1->rowCount(), 3);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
     // A save that fails stores nothing, says why, and keeps the lines for another try.
     void failedStockInKeepsItsLines_data()
     {
