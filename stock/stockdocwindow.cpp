@@ -233,6 +233,8 @@ void StockDocWindow::FormShow()
     DateTimePicker1->setDate(today());
     Edit3->clear();
     Edit4->clear();
+    // Half a code left from last time would spoil the first scan.
+    Edit2->clear();
     ui::guarded(this, [this] {
         DBLookupComboboxEh1->load(db(), QStringLiteral("select * from 供货商列表"));
         // Only this window's lines: another window's document stays as it is.
@@ -356,6 +358,11 @@ void StockDocWindow::save()
 {
     const bool in = m_kind.type == stock::Document::StockIn;
     const QString shownNo = Edit1->text();
+    // Said before the amounts are read: two empty boxes would hide the real reason.
+    if (ADOQuery1->isEmpty()) {
+        ui::info(this, stock::kNothingToSave);
+        return;
+    }
     stock::SavedDocument done;
     try {
         stock::DocumentHeader h;

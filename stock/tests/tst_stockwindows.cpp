@@ -282,6 +282,10 @@ private slots:
         TFchuku_add w;
         w.show();
         QCOMPARE(w.windowTitle(), QString("出库单"));
+        // Nothing typed yet: the empty basket is the reason given, not the empty amounts.
+        w.Button3->click();
+        QCOMPARE(f.messages.texts(), QStringList({stock::kNothingToSave}));
+        f.messages.clear();
         QCOMPARE(w.Edit1->text(), QString("TH2026121201"));
         QCOMPARE(w.ADOQuery1->headerData(w.ADOQuery1->fieldIndex("进价"), Qt::Horizontal).toString(),
                  QString("出库单价"));
