@@ -78,6 +78,25 @@ DocLine pickedLine(const ProductHit &p)
     return {p.name, p.barcode, p.cost, Money::fromInt(1), p.cost};
 }
 
+bool supplierExists(Database &db, const QString &name)
+{
+    return !db.query(QStringLiteral("select * from 供货商列表 where 供货商=:供货商"),
+                     {{"供货商", name}})
+                .isEmpty();
+}
+
+QString unknownSupplierQuestion(Document type, const QString &supplier, Money unsettled)
+{
+    const QString who = supplier.trimmed().isEmpty()
+        ? QStringLiteral("没有填写供货商")
+        : QStringLiteral("供货商“%1”不在供货商列表中").arg(supplier);
+    const QString what = type == Document::StockIn
+        ? QStringLiteral("本单未付的%1不会记入任何供货商的欠款。")
+        : QStringLiteral("本单未收的%1不会从任何供货商的欠款中扣除。");
+    return who + QStringLiteral("，") + what.arg(unsettled.toString())
+           + QStringLiteral("\n确定要保存吗？");
+}
+
 Money unsettledPart(Money due, Money paid) { return due > paid ? due - paid : Money(); }
 
 namespace {

@@ -89,6 +89,12 @@ struct SavedDocument
     Money debtChange;    // added to (stock-in) or taken off (stock-out) the supplier's 欠款
 };
 
+// Whether 供货商列表 has a supplier of that name (letter case ignored).
+bool supplierExists(store::Database &db, const QString &name);
+// Asked before saving a document whose unsettled part no supplier's debt would take.
+QString unknownSupplierQuestion(Document type, const QString &supplier, Money unsettled);
+inline const QString kUnknownSupplierCaption = QStringLiteral("供货商");
+
 // What the supplier's debt moves by: the part of `due` not settled by `paid`, never less
 // than 0 (an overpayment is not credited).
 Money unsettledPart(Money due, Money paid);

@@ -372,6 +372,12 @@ void StockDocWindow::save()
         h.paid = Edit4->value();
         h.handler = ComboBox1->currentText();
         h.remark = Edit5->text();
+        // A debt that no supplier would carry is easily a supplier not chosen.
+        const Money unsettled = stock::unsettledPart(h.due, h.paid);
+        if (!unsettled.isZero() && !stock::supplierExists(db(), h.supplier)
+            && !ui::confirm(this, stock::unknownSupplierQuestion(m_kind.type, h.supplier, unsettled),
+                            stock::kUnknownSupplierCaption))
+            return;
         done = in ? stock::saveStockIn(db(), WindowKey, h, today())
                   : stock::saveStockOut(db(), WindowKey, h, today());
     } catch (const store::Refusal &r) {

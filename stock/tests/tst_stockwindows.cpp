@@ -237,6 +237,40 @@ private slots:
         QCOMPARE(w.Edit1->text(), QString("JH2026121201"));
     }
 
+    // An unpaid part that no supplier's debt would take is asked about first: Cancel stores
+    // nothing, OK stores the document under the name as typed and moves no debt.
+    void unknownSupplierIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("none chosen, cancelled") << "" << false;
+        QTest::newRow("a name not in the list, confirmed") << "华联超市" << true;
+    }
+    void unknownSupplierIsAskedAbout()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(bool, ok);
+        ShopFixture f;
+        auto &db = f.db();
+        prepareShop(db);
+        TFruku_add w;
+        w.show();
+        w.DBLookupComboboxEh1->setEditText(supplier);
+        scan(w, "6901");
+        w.Edit4->setText("0.4");
+        f.messages.answers << ok;
+        w.Button3->click();
+        QCOMPARE(f.messages.shown.first().kind, QString("ask"));
+        QCOMPARE(f.messages.shown.first().text,
+                 stock::unknownSupplierQuestion(stock::Document::StockIn, supplier, m("0.6")));
+        QCOMPARE(count(db, "采购进货主表"), ok ? 1 : 0);
+        QCOMPARE(db.query("select count(*) as n from 采购进货主表 where 供货商=:s", {{"s", supplier}})
+                     .integer("n"),
+                 ok ? 1 : 0);
+        QCOMPARE(debtOf(db, "华联"), QString("100"));
+        QCOMPARE(w.ADOQuery1->rowCount(), ok ? 0 : 1);
+    }
+
     // Windows on other workstations or in other program copies (here: other window objects)
     // keep their lines: showing one empties only its own.
     void windowsKeepTheirLinesApart()
