@@ -6,6 +6,7 @@
 #include "store/datamodule.h"
 #include "store/error.h"
 #include "store/runtime.h"
+#include "store/schema.h"
 #include "desk/settingsdialog.h"
 #include "ui/appearance.h"
 #include "ui/messages.h"
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
     }
     // Without a usable patch file the shop still starts, unpatched.
     ui::guarded(nullptr, [] { DM->DataModuleCreate(); });
+    // Columns a later release added reach a shop made before it, patch file or not.
+    ui::guarded(nullptr, [] { store::addMissingColumns(*DM->ADOConnection1); });
 
     registerDeskWindows();
     registerStockWindows();

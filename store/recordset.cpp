@@ -893,8 +893,11 @@ QString RecordSet::whereOfRow(const QVariantList &row, Params &params) const
         if (row.value(c).isNull()) {
             conds << QStringLiteral("\"%1\" is null").arg(m_fields[c]);
         } else {
-            conds << QStringLiteral("\"%1\"=:%2").arg(m_fields[c], p)
-                         + (sqlite ? QStringLiteral(" COLLATE BINARY") : QString());
+            // The plain comparison lets an index of the column (its own collation) find the
+            // row; the binary one keeps the letter case.
+            conds << (sqlite ? QStringLiteral("\"%1\"=:%2 and \"%1\"=:%2 COLLATE BINARY")
+                             : QStringLiteral("\"%1\"=:%2"))
+                         .arg(m_fields[c], p);
             params.set(p, row.value(c));
         }
     }

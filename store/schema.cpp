@@ -21,7 +21,9 @@ QList<Table> buildShopTables()
 {
     const auto stockScratch = cols({{"编号", T::AutoNumber}, {"品名", T::Text50},
                                     {"条形码", T::Text50}, {"进价", T::Currency},
-                                    {"数量", T::Currency}, {"金额", T::Currency}});
+                                    {"数量", T::Currency}, {"金额", T::Currency},
+                                    // The window whose basket the line belongs to.
+                                    {"窗口键", T::Text50}});
     auto stockLines = [](const char *docNo) {
         return cols({{docNo, T::Text}, {"品名", T::Text50}, {"条形码", T::Text50},
                      {"进价", T::Currency}, {"数量", T::Currency}, {"金额", T::Currency},
@@ -106,13 +108,13 @@ QList<Table> buildShopTables()
     return t;
 }
 
-// Hot lookups: the checkout's barcode search, stock by name, a sale by number, a basket by key.
-// The sales query counts and sums a range of days from its index alone; the stock queries
-// count a range of days from theirs.
+// Hot lookups: the checkout's barcode search, stock by name, a sale by number, a basket by key,
+// the highest document number. The sales query counts and sums a range of days from its index
+// alone; the stock queries count a range of days from theirs.
 const char *const kIndexes[][2] = {
     {"产品列表", "条形码"}, {"产品列表", "品名"},     {"库存总表", "品名"},
     {"销售临时表", "时间"}, {"销售明细表", "销售单号"}, {"销售明细表", "日期时间,金额合计"},
-    {"客户资料", "手工编码"}, {"采购进货主表", "货单编号"},
+    {"客户资料", "手工编码"}, {"采购进货主表", "货单编号"}, {"采购进货主表", "货单辅助编号"},
     {"入库明细表", "时间"}, {"出库明细表", "时间"},
 };
 
@@ -134,6 +136,36 @@ QString sqlType(ColumnType t, Engine e)
     return {};
 }
 
+QString columnDefinition(const Column &c, Engine e)
+{
+    QString def = quoted(c.name) + u' ' + sqlType(c.type, e);
+    // The engine refuses an over-long text, as a fixed-width column would.
+    if (c.type == T::Text50)
+        def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
+                   .arg(c.name, quoted(c.name));
+    // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
+    // command, "set 销售价=3.5") is refused instead of being stored as it stands.
+    if (c.type == T::Currency && e == Engine::Sqlite)
+        def += QStringLiteral(" CONSTRAINT \"%1必须是以0.0001为单位的整数\" "
+                              "CHECK (typeof(%2) in ('integer', 'null'))")
+                   .arg(c.name, quoted(c.name));
+    return def;
+}
+
+// The columns a table of the file has, lower case; empty when the file lacks the table.
+QStringList columnsInFile(Database &db, const QString &table)
+{
+    QStringList names;
+    Query q = db.engine() == Engine::Postgres
+        ? db.query(QStringLiteral("select column_name as name from information_schema.columns "
+                                  "where table_schema = current_schema() and table_name = :t"),
+                   {{"t", table}})
+        : db.query(QStringLiteral("select name from pragma_table_info(:t)"), {{"t", table}});
+    for (q.first(); !q.eof(); q.next())
+        names << q.text("name").toLower();
+    return names;
+}
+
 void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
 {
     Transaction tx(db);
@@ -141,20 +173,8 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
         db.exec("CREATE EXTENSION IF NOT EXISTS citext");
     for (const Table &t : tables) {
         QStringList defs;
-        for (const Column &c : t.columns) {
-            QString def = quoted(c.name) + u' ' + sqlType(c.type, db.engine());
-            // The engine refuses an over-long text, as a fixed-width column would.
-            if (c.type == T::Text50)
-                def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
-                           .arg(c.name, quoted(c.name));
-            // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
-            // command, "set 销售价=3.5") is refused instead of being stored as it stands.
-            if (c.type == T::Currency && db.engine() == Engine::Sqlite)
-                def += QStringLiteral(" CONSTRAINT \"%1必须是以0.0001为单位的整数\" "
-                                      "CHECK (typeof(%2) in ('integer', 'null'))")
-                           .arg(c.name, quoted(c.name));
-            defs << def;
-        }
+        for (const Column &c : t.columns)
+            defs << columnDefinition(c, db.engine());
         db.exec("CREATE TABLE " + quoted(t.name) + " (" + defs.join(", ") + ")");
     }
     if (withIndexes) {
@@ -228,6 +248,28 @@ ColumnType typeOfColumnName(const QString &name)
 }
 
 void createShopSchema(Database &db) { createTables(db, shopTables(), true); }
+
+QStringList addMissingColumns(Database &db)
+{
+    QStringList added;
+    Transaction tx(db);
+    for (const Table &t : shopTables()) {
+        const QStringList present = columnsInFile(db, t.name);
+        // A table the file lacks altogether is not ours to make here.
+        if (present.isEmpty())
+            continue;
+        for (const Column &c : t.columns) {
+            // An added row identity would renumber every row; no such column is ever added.
+            if (present.contains(c.name.toLower()) || c.type == T::AutoNumber)
+                continue;
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                        .arg(quoted(t.name), columnDefinition(c, db.engine())));
+            added << t.name + u'.' + c.name;
+        }
+    }
+    tx.commit();
+    return added;
+}
 
 void createPatchSchema(Database &db) { createTables(db, {patchTable()}, false); }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace store {
 
@@ -39,5 +40,9 @@ ColumnType typeOfColumnName(const QString &name);
 // CREATE statements for the database's engine; one definition for a new shop and every test.
 void createShopSchema(Database &db);
 void createPatchSchema(Database &db);
+// Brings a shop made by an earlier release up to the definition: every column the definition
+// has and a table of the file lacks is added, empty. Returns "table.column" of each one added;
+// all or nothing.
+QStringList addMissingColumns(Database &db);
 
 } // namespace store

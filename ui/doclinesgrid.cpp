@@ -89,10 +89,12 @@ void DocLinesGrid::applyColumns()
     m_grid->setColumns(columns);
 }
 
-void DocLinesGrid::setSum(store::Database &db, const QString &sql, const QString &caption)
+void DocLinesGrid::setSum(store::Database &db, const QString &sql, const QString &caption,
+                          const store::Params &params)
 {
     m_db = &db;
     m_sumSql = sql;
+    m_sumParams = params;
     m_sumCaption = caption;
     refreshFooter();
 }
@@ -136,11 +138,24 @@ bool DocLinesGrid::postLine()
     });
     if (!ok) {
         m_rs->cancel();
+        m_postFailed = true;
         return false;
     }
     refreshFooter();
     emit linePosted();
     return true;
+}
+
+bool DocLinesGrid::finishEdit()
+{
+    QWidget *editor = m_grid->indexWidget(m_grid->currentIndex());
+    if (!editor)
+        return !m_rs || !m_rs->isEditing() || postLine();
+    // The view takes the editor's text into the row; closing the editor posts the line.
+    m_postFailed = false;
+    emit m_grid->itemDelegate()->commitData(editor);
+    emit m_grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !m_postFailed;
 }
 
 void DocLinesGrid::refreshFooter()
@@ -150,7 +165,7 @@ void DocLinesGrid::refreshFooter()
     m_total = Money();
     m_footer->setText(m_sumCaption);
     guarded(this, [this] {
-        const store::Query q = m_db->query(m_sumSql);
+        const store::Query q = m_db->query(m_sumSql, m_sumParams);
         const QString field = q.fieldNames().value(0);
         m_total = q.isEmpty() || field.isEmpty() ? Money() : q.money(field);
         m_footer->setText(m_sumCaption + m_total.toString());

@@ -33,12 +33,16 @@ public:
     void setRecordSet(store::RecordSet *rs, const QList<GridColumn> &columns);
     void setFields(const QString &price, const QString &quantity, const QString &amount);
     // The footer's statement, e.g. "select sum(金额) as cc from 入库临时表", and its caption.
-    void setSum(store::Database &db, const QString &sql, const QString &caption);
+    void setSum(store::Database &db, const QString &sql, const QString &caption,
+                const store::Params &params = {});
 
     // Computes the current row's amount, posts it and updates the footer. On a failure (a
     // text that is no number, an amount out of range) the error is shown and the row goes
     // back to what it was. True when the row was posted.
     bool postLine();
+    // Ends a cell edit still open, as leaving the cell would, and posts the line. False when
+    // the line was refused (and has gone back to what it was).
+    bool finishEdit();
     void refreshFooter();
     store::Money total() const { return m_total; }
 
@@ -59,9 +63,11 @@ private:
     QString m_amount = QStringLiteral("金额");
     store::Database *m_db = nullptr;
     QString m_sumSql;
+    store::Params m_sumParams;
     QString m_sumCaption;
     store::Money m_total;
     bool m_settingAmount = false;
+    bool m_postFailed = false;
 };
 
 } // namespace ui

@@ -1,29 +1,13 @@
+#include "stockfixture.h"
+
 #include "stock/stockops.h"
 #include "store/error.h"
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
 
-using store::Money;
 using testsupport::ShopFixture;
 
-namespace {
-Money m(const QString &text) { return Money::parse(text); }
-
-// "当前库存 库存总额 单位成本" of a name's row, or "" without one.
-QString stockRow(store::Database &db, const QString &name)
-{
-    const store::Query q = db.query("select * from 库存总表 where 品名=:n", {{"n", name}});
-    if (q.isEmpty())
-        return {};
-    return QStringList{q.text("当前库存"), q.text("库存总额"), q.text("单位成本")}.join(' ');
-}
-
-void addProduct(store::Database &db, const QString &name, const QString &code, const char *cost)
-{
-    db.exec("insert into 产品列表 (品名, 条形码, 成本) values (:n, :b, :c)",
-            {{"n", name}, {"b", code}, {"c", m(cost)}});
-}
-} // namespace
+using namespace stocktest;
 
 class TestStockOps : public QObject
 {

@@ -82,7 +82,7 @@ private slots:
                    "销售价:C 数量:C 打折:C 金额合计:C 折后金额:C 收款方式:T 现金收入:C 代金卷:C "
                    "信用卡收取:C 账户支付:C 实付货款:C 签单人:T 操作员:T50 会员卡号:T 抹零金额:C");
         for (const char *scratch : {"入库临时表", "出库临时表", "入库临时表2"})
-            t(scratch, "编号:A 品名:T50 条形码:T50 进价:C 数量:C 金额:C");
+            t(scratch, "编号:A 品名:T50 条形码:T50 进价:C 数量:C 金额:C 窗口键:T50");
         t("入库明细表", "入库单号:T 品名:T50 条形码:T50 进价:C 数量:C 金额:C 时间:D");
         t("出库明细表", "出库单号:T 品名:T50 条形码:T50 进价:C 数量:C 金额:C 时间:D");
         t("采购进货主表", "货单编号:T 货单辅助编号:T 单据类型:T 填表日期:D 供货商:T 应付货款:C "
@@ -138,6 +138,32 @@ private slots:
                 QCOMPARE(q.money(col).toString(), QString("3.5"));
             }
         }
+    }
+
+    // A shop made before the scratch tables carried their window's key gets the column, with
+    // its rules, and keeps its rows; a second start adds nothing.
+    void missingColumnsAreAdded()
+    {
+        ShopFixture f;
+        auto &db = f.db();
+        for (const char *table : {"入库临时表", "出库临时表", "入库临时表2"}) {
+            db.exec(QString("drop table \"%1\"").arg(table));
+            db.exec(QString("create table \"%1\" (编号 INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "品名 VARCHAR(50), 条形码 VARCHAR(50), 进价 INTEGER, 数量 INTEGER, "
+                            "金额 INTEGER)").arg(table));
+        }
+        db.exec("insert into 入库临时表 (品名, 金额) values ('可乐', 10000)");
+        db.exec("drop table 区域");
+
+        QCOMPARE(addMissingColumns(db),
+                 QStringList({"入库临时表.窗口键", "出库临时表.窗口键", "入库临时表2.窗口键"}));
+        const Query old = db.query("select * from 入库临时表");
+        QCOMPARE(old.fieldNames().last(), QString("窗口键"));
+        QCOMPARE(old.text("品名"), QString("可乐"));
+        QVERIFY(old.isNull("窗口键"));
+        QVERIFY_THROWS_EXCEPTION(Error, db.exec("update 入库临时表 set 窗口键=:k", {{"k", QString(51, 'x')}}));
+        QCOMPARE(addMissingColumns(db), QStringList());
+        QVERIFY_THROWS_EXCEPTION(Error, db.query("select * from 区域"));
     }
 
     void tablesOfANewShop()

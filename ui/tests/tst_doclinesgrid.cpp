@@ -108,6 +108,37 @@ private slots:
         QVERIFY(f.messages.shown.isEmpty());
     }
 
+    // A window that closes or saves while a cell is still being typed in finishes the edit
+    // first, as leaving the cell would.
+    void openEditIsFinished_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("a number") << "3" << true << "7.5";
+        QTest::newRow("no number: refused, the line as it was") << "x" << false << "5";
+    }
+    void openEditIsFinished()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, posted);
+        QFETCH(QString, amount);
+        ShopFixture f;
+        addLine(f.db(), "可乐", "2.5", "2");
+        Lines l(f.db());
+        const QModelIndex idx = l.rs.index(0, l.rs.fieldIndex("数量"));
+        l.grid.grid()->setCurrentIndex(idx);
+        l.grid.grid()->edit(idx);
+        auto *editor = l.grid.grid()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        testsupport::typeText(editor, typed);
+        QCOMPARE(l.grid.finishEdit(), posted);
+        QVERIFY(!l.rs.isEditing());
+        QCOMPARE(stored(f.db(), "可乐", "金额"), Money::parse(amount));
+        QCOMPARE(l.posted, posted ? 1 : 0);
+    }
+
     void amountHasNoEditor()
     {
         ShopFixture f;
