@@ -3,6 +3,8 @@
 #include "desk/registry.h"
 #include "sales/registry.h"
 #include "stock/registry.h"
+#include "store/schema.h"
+#include "suppliers/registry.h"
 #include "store/datamodule.h"
 #include "store/error.h"
 #include "store/runtime.h"
@@ -57,10 +59,13 @@ int main(int argc, char **argv)
     }
     // Without a usable patch file the shop still starts, unpatched.
     ui::guarded(nullptr, [] { DM->DataModuleCreate(); });
+    // A shop made before payments were recorded gets their table now.
+    ui::guarded(nullptr, [] { store::createTableIfMissing(*DM->ADOConnection1, "付款记录"); });
 
     registerDeskWindows();
     registerStockWindows();
     registerSalesWindows();
+    registerSupplierWindows();
     ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });
 
     int rc = 0;

@@ -39,5 +39,8 @@ ColumnType typeOfColumnName(const QString &name);
 // CREATE statements for the database's engine; one definition for a new shop and every test.
 void createShopSchema(Database &db);
 void createPatchSchema(Database &db);
+// Adds one table of the shop's definition to a database made before the table existed; a
+// table already there is left as it is.
+void createTableIfMissing(Database &db, const QString &name);
 
 } // namespace store
