@@ -1,6 +1,7 @@
 #include "accounts.h"
 
 #include "documentpayment.h"
+#include "placement.h"
 #include "supplierops.h"
 
 #include "store/datamodule.h"
@@ -13,6 +14,7 @@
 #include "ui/windows.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -54,6 +56,9 @@ TFwanglai_zhangwu::TFwanglai_zhangwu(QWidget *parent) : QDialog(parent)
     CheckBox1 = Range->checkBox();
     DateTimePicker1 = Range->fromEdit();
     DateTimePicker2 = Range->toEdit();
+    // The whole date in view.
+    for (QDateEdit *e : {DateTimePicker1, DateTimePicker2})
+        e->setMinimumWidth(120);
     CheckBox2 = new QCheckBox(QStringLiteral("供货商"));
     DBLookupComboboxEh1 = new ui::LookupCombo;
     DBLookupComboboxEh1->setObjectName(QStringLiteral("供货商"));
@@ -92,14 +97,14 @@ TFwanglai_zhangwu::TFwanglai_zhangwu(QWidget *parent) : QDialog(parent)
     const QList<ui::GridColumn> documents = {
         {QStringLiteral("货单编号"), QStringLiteral("货单编号"), 110},
         {QStringLiteral("单据类型"), QStringLiteral("单据类型"), 60},
-        {QStringLiteral("供货商"), QStringLiteral("供货商"), 130},
+        {QStringLiteral("供货商"), QStringLiteral("供货商"), 120},
         {QStringLiteral("填表日期"), QStringLiteral("填表日期"), 85},
         sum(QStringLiteral("应付货款"), 85),
         sum(QStringLiteral("实付货款"), 85),
         sum(QStringLiteral("应收帐款"), 85),
         sum(QStringLiteral("实收帐款"), 85),
         {QStringLiteral("经手员工"), QStringLiteral("经手员工"), 70},
-        {QStringLiteral("采购备注"), QStringLiteral("备注"), 150}};
+        {QStringLiteral("采购备注"), QStringLiteral("备注"), 120}};
     DBGridEh1->setColumns(documents);
     ADOQuery1->setClosedFields(fieldsOf(documents));
 
@@ -134,6 +139,9 @@ TFwanglai_zhangwu::TFwanglai_zhangwu(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
+    // Choosing a supplier from the list means asking for it.
+    connect(DBLookupComboboxEh1, &QComboBox::activated, CheckBox2,
+            [this] { CheckBox2->setChecked(true); });
     connect(Button1, &QPushButton::clicked, this, &TFwanglai_zhangwu::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFwanglai_zhangwu::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TFwanglai_zhangwu::Button3Click);
@@ -142,8 +150,10 @@ TFwanglai_zhangwu::TFwanglai_zhangwu(QWidget *parent) : QDialog(parent)
 void TFwanglai_zhangwu::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
+        suppliers::centreOnScreen(this);
         FormShow();
+    }
 }
 
 void TFwanglai_zhangwu::FormShow()

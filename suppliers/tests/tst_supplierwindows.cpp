@@ -266,11 +266,14 @@ private slots:
         QCOMPARE(w.DateTimePicker2->date(), QDate(2026, 12, 12));
         w.CheckBox1->setChecked(days);
         w.DateTimePicker1->setDate(QDate(2026, 12, 11));
-        w.CheckBox2->setChecked(!supplier.isEmpty());
         if (!supplier.isEmpty()) {
-            w.DBLookupComboboxEh1->setCurrentIndex(w.DBLookupComboboxEh1->findText(supplier));
+            // Choosing a supplier from the list ticks its condition.
+            const int row = w.DBLookupComboboxEh1->findText(supplier);
+            w.DBLookupComboboxEh1->setCurrentIndex(row);
+            emit w.DBLookupComboboxEh1->activated(row);
             QCOMPARE(w.DBLookupComboboxEh1->currentText(), supplier);
         }
+        QCOMPARE(w.CheckBox2->isChecked(), !supplier.isEmpty());
         click(w.Button1);
         QCOMPARE(column(w.ADOQuery1, "货单编号"), numbers);
         QStringList footers;
