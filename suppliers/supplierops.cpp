@@ -24,6 +24,14 @@ void record(Database &db, const QString &supplier, const QVariant &supplierId,
              {"备注", note.remark}});
 }
 
+// A debt never set is no debt: the relative updates below would leave it without a value and
+// lose the amount.
+void debtAsZeroIfMissing(Database &db, const QString &supplier)
+{
+    db.exec(QStringLiteral("update 供货商列表 set 欠款=0 where 供货商=:供货商 and 欠款 is null"),
+            {{"供货商", supplier}});
+}
+
 Document documentOf(const Query &q)
 {
     return {q.text("货单编号"),       q.text("单据类型"),      q.text("供货商"),
@@ -108,6 +116,12 @@ void payDocument(Database &db, const QString &number, Money amount, const Paymen
     const std::optional<Document> d = findDocument(db, number);
     if (!d)
         throw store::Refusal(kDocumentGone);
+    // What the dialog showed as open counts a missing paid amount as 0; so does the payment.
+    const QString settled = d->isStockIn() ? QStringLiteral("实付货款") : QStringLiteral("实收帐款");
+    db.exec(QStringLiteral("update 采购进货主表 set %1=0 where 货单编号=:货单编号 and %1 is null")
+                .arg(settled),
+            {{"货单编号", number}});
+    debtAsZeroIfMissing(db, d->supplier);
     const store::Params doc{{"本次支付", amount}, {"货单编号", number}};
     const store::Params debt{{"欠款", amount}, {"供货商", d->supplier}};
     if (d->isStockIn()) {
@@ -149,6 +163,7 @@ void deleteDocument(Database &db, const QString &number)
 
     const Money open = openAmount(d);
     if (!open.isZero()) {
+        debtAsZeroIfMissing(db, d.supplier);
         db.exec(d.isStockIn()
                     ? QStringLiteral("update 供货商列表 set 欠款=欠款-:欠款 where 供货商=:供货商")
                     : QStringLiteral("update 供货商列表 set 欠款=欠款+:欠款 where 供货商=:供货商"),

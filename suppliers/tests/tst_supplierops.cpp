@@ -146,6 +146,29 @@ private slots:
                      .arg(type == "进货" ? "单据付款" : "单据收款", amounts.first()));
     }
 
+    // Amounts never set count as 0, as the dialog shows them: the payment is not lost.
+    void payingADocumentWithoutPaidAmountOrDebt_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("debt");
+        QTest::newRow("stock-in") << "进货" << "-40";
+        QTest::newRow("return") << "退货" << "40";
+    }
+    void payingADocumentWithoutPaidAmountOrDebt()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, debt);
+        ShopFixture f;
+        const qint64 id = addSupplier(f.db(), "甲", QVariant());
+        f.db().exec("insert into 采购进货主表 (货单编号, 单据类型, 供货商, 应付货款, 应收帐款) "
+                    "values ('D1', :type, '甲', 1000000, 1000000)",
+                    {{"type", type}});
+        suppliers::payDocument(f.db(), "D1", Money::parse("40"), kNote);
+        const auto d = suppliers::findDocument(f.db(), "D1");
+        QCOMPARE(suppliers::openAmount(*d).toString(), QString("60"));
+        QCOMPARE(debtOf(f.db(), id), debt);
+    }
+
     void renamingCutsTheLinkToOldDocuments()
     {
         ShopFixture f;
