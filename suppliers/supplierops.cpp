@@ -65,7 +65,7 @@ void unreceive(Database &db, const Line &l)
 {
     const Query row = db.query(QStringLiteral("select * from 库存总表 where 品名=:品名"),
                                {{"品名", l.name}});
-    if (row.recordCount() == 1 && row.money("当前库存") == l.quantity
+    if (row.recordCount() == 1 && !l.quantity.isZero() && row.money("当前库存") == l.quantity
         && row.money("库存总额") == l.amount) {
         db.exec(QStringLiteral("delete from 库存总表 where 品名=:品名"), {{"品名", l.name}});
         return;
