@@ -3,6 +3,8 @@
 #include "desk/registry.h"
 #include "sales/registry.h"
 #include "stock/registry.h"
+#include "store/schema.h"
+#include "suppliers/registry.h"
 #include "store/datamodule.h"
 #include "store/error.h"
 #include "store/runtime.h"
@@ -60,10 +62,13 @@ int main(int argc, char **argv)
     ui::guarded(nullptr, [] { DM->DataModuleCreate(); });
     // Columns a later release added reach a shop made before it, patch file or not.
     ui::guarded(nullptr, [] { store::addMissingColumns(*DM->ADOConnection1); });
+    // A shop made before payments were recorded gets their table now.
+    ui::guarded(nullptr, [] { store::createTableIfMissing(*DM->ADOConnection1, "付款记录"); });
 
     registerDeskWindows();
     registerStockWindows();
     registerSalesWindows();
+    registerSupplierWindows();
     ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });
 
     int rc = 0;

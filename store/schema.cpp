@@ -105,6 +105,12 @@ QList<Table> buildShopTables()
     t << Table{"服务项目", cols({{"项目名称", T::Text}, {"参与库存计算", T::Text},
                               {"成本", T::Currency}})};
     t << Table{"消费主表", cols({{"单据编号", T::Text}})};
+    // Every payment to a supplier, on its register or on one document, and every amount a
+    // supplier pays back on a return: who paid what, when.
+    t << Table{"付款记录", cols({{"编号", T::AutoNumber}, {"供货商", T::Text},
+                              {"供货商编号", T::Integer}, {"货单编号", T::Text},
+                              {"类别", T::Text}, {"金额", T::Currency}, {"付款日期", T::Date},
+                              {"经办人", T::Text}, {"备注", T::Text}})};
     return t;
 }
 
@@ -166,7 +172,8 @@ QStringList columnsInFile(Database &db, const QString &table)
     return names;
 }
 
-void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
+void createTables(Database &db, const QList<Table> &tables, bool withIndexes,
+                  bool ifMissing = false)
 {
     Transaction tx(db);
     if (db.engine() == Engine::Postgres)
@@ -175,7 +182,8 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes)
         QStringList defs;
         for (const Column &c : t.columns)
             defs << columnDefinition(c, db.engine());
-        db.exec("CREATE TABLE " + quoted(t.name) + " (" + defs.join(", ") + ")");
+        db.exec(QStringLiteral("CREATE TABLE ") + (ifMissing ? "IF NOT EXISTS " : "")
+                + quoted(t.name) + " (" + defs.join(", ") + ")");
     }
     if (withIndexes) {
         int n = 0;
@@ -272,5 +280,13 @@ QStringList addMissingColumns(Database &db)
 }
 
 void createPatchSchema(Database &db) { createTables(db, {patchTable()}, false); }
+
+void createTableIfMissing(Database &db, const QString &name)
+{
+    const Table *t = findTable(name);
+    if (!t)
+        throw Error(QStringLiteral("没有表“%1”的定义").arg(name));
+    createTables(db, {*t}, false, true);
+}
 
 } // namespace store

@@ -44,5 +44,8 @@ void createPatchSchema(Database &db);
 // has and a table of the file lacks is added, empty. Returns "table.column" of each one added;
 // all or nothing.
 QStringList addMissingColumns(Database &db);
+// Adds one table of the shop's definition to a database made before the table existed; a
+// table already there is left as it is.
+void createTableIfMissing(Database &db, const QString &name);
 
 } // namespace store

@@ -2,6 +2,7 @@
 #include "desk/registry.h"
 #include "sales/registry.h"
 #include "stock/registry.h"
+#include "suppliers/registry.h"
 #include "desk/settingsdialog.h"
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
@@ -73,6 +74,7 @@ private slots:
         registerDeskWindows();
         registerStockWindows();
         registerSalesWindows();
+        registerSupplierWindows();
         ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });
         desk::setProgramEnd([] {});
     }

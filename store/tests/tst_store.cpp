@@ -103,6 +103,7 @@ private slots:
         t("采购退货明细表", "货单编号:T 项目名称:T 单位成本:C 数量:C 金额:C");
         t("服务项目", "项目名称:T 参与库存计算:T 成本:C");
         t("消费主表", "单据编号:T");
+        t("付款记录", "编号:A 供货商:T 供货商编号:I 货单编号:T 类别:T 金额:C 付款日期:D 经办人:T 备注:T");
     }
     void schemaHasTheDocumentedTables()
     {
@@ -176,10 +177,24 @@ private slots:
         QCOMPARE(tables, QString("产品列表 库存总表 销售临时表 销售明细表 入库临时表 出库临时表 入库临时表2 "
                                  "入库明细表 出库明细表 采购进货主表 供货商列表 客户资料 客户类型 区域 "
                                  "积分兑换商品 积分兑换记录 登陆表 类型 版本号 采购进货明细表 采购退货明细表 "
-                                 "服务项目 消费主表").split(' '));
+                                 "服务项目 消费主表 付款记录").split(' '));
         Database patch("patch-reader");
         patch.open(patchConnectionString(f.path("buding.mdb")));
         QCOMPARE(patch.query("select * from 命令表 where 1=0").fieldNames(), QStringList({"版本号", "sql语句"}));
+    }
+
+    // A shop made before a table existed gets it at its next start; one that has it keeps it
+    // and its rows.
+    void aMissingTableIsAddedAndAPresentOneKept()
+    {
+        ShopFixture f;
+        f.db().exec("drop table 付款记录");
+        createTableIfMissing(f.db(), "付款记录");
+        f.db().exec("insert into 付款记录 (供货商, 金额) values ('甲', 2000000)");
+        QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("insert into 付款记录 (金额) values (1.5)"));
+        createTableIfMissing(f.db(), "付款记录");
+        QCOMPARE(f.db().query("select * from 付款记录").money("金额").toString(), QString("200"));
+        QVERIFY_THROWS_EXCEPTION(Error, createTableIfMissing(f.db(), "没有这张表"));
     }
 
     // A patch command that writes an amount as a decimal is refused by the engine instead of

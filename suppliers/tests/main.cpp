@@ -1,0 +1,2 @@
+#include "testsupport/testmain.h"
+SHOP_TEST_MAIN()
