@@ -1,5 +1,6 @@
 #include "desk/program.h"
 #include "desk/registry.h"
+#include "members/registry.h"
 #include "sales/registry.h"
 #include "stock/registry.h"
 #include "desk/settingsdialog.h"
@@ -72,6 +73,7 @@ private slots:
     {
         registerDeskWindows();
         registerStockWindows();
+        registerMembersWindows();
         registerSalesWindows();
         ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });
         desk::setProgramEnd([] {});
