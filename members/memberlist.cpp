@@ -43,13 +43,15 @@ Tkehu_list::Tkehu_list(QWidget *parent) : QMainWindow(parent)
     TreeView1->setAccessibleName(GroupBox1->title());
     auto *treeBox = new QVBoxLayout(GroupBox1);
     treeBox->addWidget(TreeView1);
-    GroupBox1->setFixedWidth(170);
+    GroupBox1->setFixedWidth(150);
 
     GroupBox3 = new QGroupBox(QStringLiteral("查询条件"));
     const auto filter = [](const QString &caption, QWidget *input, int width) {
         auto *c = new QCheckBox(caption);
         if (input) {
-            input->setFixedWidth(width);
+            // Narrow on a small screen, wider where there is room.
+            input->setMinimumWidth(width);
+            input->setMaximumWidth(width * 2);
             // The check box names its input for screen readers.
             input->setAccessibleName(caption);
         }
@@ -59,17 +61,17 @@ Tkehu_list::Tkehu_list(QWidget *parent) : QMainWindow(parent)
     Edit1 = new QLineEdit;
     Edit2 = new QLineEdit;
     Edit3 = new QLineEdit;
-    CheckBox1 = filter(QStringLiteral("区域"), ComboBox1, 110);
-    CheckBox2 = filter(QStringLiteral("电话号码"), Edit1, 120);
-    CheckBox3 = filter(QStringLiteral("QQ号"), Edit2, 100);
-    CheckBox4 = filter(QStringLiteral("姓名"), Edit3, 90);
+    CheckBox1 = filter(QStringLiteral("区域"), ComboBox1, 80);
+    CheckBox2 = filter(QStringLiteral("电话号码"), Edit1, 80);
+    CheckBox3 = filter(QStringLiteral("QQ号"), Edit2, 70);
+    CheckBox4 = filter(QStringLiteral("姓名"), Edit3, 60);
     CheckBox5 = filter(QStringLiteral("今天生日"), nullptr, 0);
     Button1 = new QPushButton(QStringLiteral("查询"));
     auto *filters = new QHBoxLayout(GroupBox3);
     for (QWidget *w : std::initializer_list<QWidget *>{CheckBox1, ComboBox1, CheckBox2, Edit1,
                                                        CheckBox3, Edit2, CheckBox4, Edit3,
                                                        CheckBox5, Button1})
-        filters->addWidget(w);
+        filters->addWidget(w, qobject_cast<QCheckBox *>(w) || w == Button1 ? 0 : 1);
     filters->addStretch();
 
     DBGridEh1 = new ui::Grid;

@@ -50,7 +50,7 @@ TFkehu_leixing::TFkehu_leixing(QWidget *parent) : QDialog(parent)
     ui::GridColumn rate{QStringLiteral("折扣率"), QStringLiteral("折扣率"), 80};
     type.editable = rate.editable = true;
     DBGridEh1->setColumns({type, rate});
-    DBGridEh1->setFixedSize(360, 260);
+    DBGridEh1->setFixedHeight(260);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
