@@ -1,6 +1,7 @@
 // The start-up sequence: title, data module and patches, the long-lived windows, login, loop.
 #include "desk/loginwindow.h"
 #include "desk/registry.h"
+#include "members/registry.h"
 #include "sales/registry.h"
 #include "stock/registry.h"
 #include "store/schema.h"
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
 
     registerDeskWindows();
     registerStockWindows();
+    registerMembersWindows();
     registerSalesWindows();
     registerSupplierWindows();
     ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });

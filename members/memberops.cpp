@@ -12,6 +12,9 @@ Member memberOf(const store::Query &q)
     m.card = q.text("手工编码");
     m.name = q.text("客户姓名");
     m.type = q.text("客户类型");
+    m.company = q.text("客户单位");
+    m.address = q.text("联系地址");
+    m.phone = q.text("联系电话");
     m.points = q.money("积分");
     m.balance = q.money("帐户余额");
     m.pointsText = q.text("积分");

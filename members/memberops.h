@@ -25,6 +25,9 @@ struct Member
     QString card;    // 手工编码
     QString name;    // 客户姓名
     QString type;    // 客户类型
+    QString company; // 客户单位
+    QString address; // 联系地址
+    QString phone;   // 联系电话
     Money points;    // 积分
     Money balance;   // 帐户余额
     QString pointsText, balanceText; // as stored, for the boxes that show them

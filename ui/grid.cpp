@@ -3,6 +3,7 @@
 
 #include "store/recordset.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -303,7 +304,9 @@ QString Grid::footerText(const QString &field) const { return m_footerTexts.valu
 
 void Grid::onTitleClicked(int logical)
 {
-    if (!m_titleSort || !m_rs)
+    if (!m_titleSort || !m_rs || !m_rs->isOpen())
+        return;
+    if (const GridColumn *gc = columnOf(logical); gc && !gc->sortable)
         return;
     const QString field = m_rs->fieldNames().value(logical);
     const QString sort = m_rs->sort();
@@ -314,7 +317,16 @@ void Grid::onTitleClicked(int logical)
         next.clear();
     else
         next = field;
-    guarded(this, [&] { m_rs->setSort(next); });
+    // The database may take a moment over a large list. The cursor comes back before an
+    // error is shown.
+    guarded(this, [&] {
+        struct WaitCursor
+        {
+            WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+        } wait;
+        m_rs->setSort(next);
+    });
 }
 
 FooterBar::FooterBar(QWidget *parent) : QLabel(parent)

@@ -24,6 +24,8 @@ struct GridColumn
     bool editable = false;
     // A footer under the column with the sum over the whole result.
     bool footerSum = false;
+    // A click on the title steps the sort; off for columns whose order tells nothing.
+    bool sortable = true;
 };
 
 // A grid over a record set: chosen columns with titles and widths, row numbers down the side,

@@ -1,5 +1,6 @@
 #include "desk/program.h"
 #include "desk/registry.h"
+#include "members/registry.h"
 #include "sales/registry.h"
 #include "stock/registry.h"
 #include "suppliers/registry.h"
@@ -73,6 +74,7 @@ private slots:
     {
         registerDeskWindows();
         registerStockWindows();
+        registerMembersWindows();
         registerSalesWindows();
         registerSupplierWindows();
         ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });

@@ -1,4 +1,5 @@
 #include "members/memberops.h"
+#include "members/registerops.h"
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
 
@@ -74,6 +75,76 @@ private slots:
         QCOMPARE(pointsAndBalance(db, "甲"), QString("10 3"));
         QCOMPARE(pointsAndBalance(db, "乙"), QString("10 10"));
         QVERIFY(!db.inTransaction());
+    }
+
+    // Criteria: region, phone, QQ, birthday today, name; "-" leaves a filter unticked.
+    void memberSearch_data()
+    {
+        QTest::addColumn<QStringList>("criteria");
+        QTest::addColumn<QString>("clauses");
+        QTest::addColumn<QStringList>("params"); // name=value
+        const QStringList none{"-", "-", "-", "-", "-"};
+        QTest::newRow("nothing ticked: every member") << none << "" << QStringList{};
+        QTest::newRow("region exact, name contains")
+            << QStringList{"城东", "-", "-", "-", "张"}
+            << " and 客户地区=:客户地区 and 客户姓名 like :客户姓名"
+            << QStringList{"客户地区=城东", "客户姓名=%张%"};
+        QTest::newRow("phone ticked and empty: any phone")
+            << QStringList{"-", "", "-", "-", "-"} << " and 联系电话 like :联系电话"
+            << QStringList{"联系电话=%%"};
+        QTest::newRow("all five in fixed order, nothing trimmed")
+            << QStringList{"城 西", " 138", "12", "y", "李"}
+            << " and 客户地区=:客户地区 and 联系电话 like :联系电话 and QQ like :QQ"
+               " and 生日月=:生日月 and 生日日=:生日日 and 客户姓名 like :客户姓名"
+            << QStringList{"客户地区=城 西", "联系电话=% 138%", "QQ=%12%", "生日月=2",
+                           "生日日=29", "客户姓名=%李%"};
+    }
+    void memberSearch()
+    {
+        QFETCH(QStringList, criteria);
+        QFETCH(QString, clauses);
+        QFETCH(QStringList, params);
+        members::MemberCriteria c;
+        const auto ticked = [&](int i, QString *text) {
+            if (text)
+                *text = criteria[i];
+            return criteria[i] != "-";
+        };
+        c.region = ticked(0, &c.regionText);
+        c.phone = ticked(1, &c.phoneText);
+        c.qq = ticked(2, &c.qqText);
+        c.birthdayToday = ticked(3, nullptr);
+        c.name = ticked(4, &c.nameText);
+        const members::Statement s = members::memberSearch(c, QDate(2028, 2, 29));
+        QCOMPARE(s.sql, "select * from 客户资料 where 1=1" + clauses);
+        for (const QString &p : params) {
+            const QString name = p.section('=', 0, 0);
+            QCOMPARE(s.params.value(name).toString(), p.section('=', 1));
+        }
+    }
+
+    void discountRate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored"); // the rate, "null", or the refusal
+        QTest::newRow("full price") << "10" << "10";
+        QTest::newRow("decimal") << "8.5" << "8.5";
+        QTest::newRow("empty box") << "" << "null";
+        QTest::newRow("letters") << "九折" << "“折扣率”必须是数字，“九折”不是有效的数字";
+        QTest::newRow("blanks only") << "  " << "“折扣率”是空的，请输入数字";
+    }
+    void discountRate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QString got;
+        try {
+            const std::optional<Money> rate = members::discountRate(text);
+            got = rate ? rate->toString() : "null";
+        } catch (const store::Refusal &r) {
+            got = r.text();
+        }
+        QCOMPARE(got, stored);
     }
 };
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the factories of the member register's windows.
+void registerMembersWindows();
