@@ -192,8 +192,15 @@ void Tcaozuoyuan_list::Button2Click()
     if (!ui::confirm(this, QStringLiteral("确实要删除吗？"), QStringLiteral("vidoze")))
         return;
     ui::guarded(this, [&] {
-        if (desk::deleteOperator(*DM->ADOConnection1, name))
-            delete node;
+        if (!desk::deleteOperator(*DM->ADOConnection1, name))
+            return;
+        // The entries of a deleted operator have nobody left to store them for.
+        if (name.compare(m_operator, Qt::CaseInsensitive) == 0) {
+            m_group = 0;
+            m_operator.clear();
+            CheckListBox1->clear();
+        }
+        delete node;
     });
 }
 

@@ -414,8 +414,10 @@ private slots:
         caozuoyuan = loggedIn;
         Tcaozuoyuan_list list;
         list.show();
-        list.TreeView1->setCurrentItem(node.startsWith("1.") ? operatorNode(&list, "admin")->child(0)
-                                                             : operatorNode(&list, node));
+        const bool groupNode = node.startsWith("1.");
+        chooseGroup(&list, groupNode ? "admin" : node, 1);
+        if (!groupNode)
+            list.TreeView1->setCurrentItem(operatorNode(&list, node));
         f.messages.answers = {answer};
         QTest::mouseClick(list.Button2, Qt::LeftButton);
         QCOMPARE(f.messages.texts(), messages);
@@ -424,6 +426,8 @@ private slots:
         const qint64 left = f.db().query("select count(*) as n from 登陆表").integer("n");
         QCOMPARE(left, deleted ? 1 : 2);
         QCOMPARE(list.TreeView1->topLevelItemCount(), deleted ? 1 : 2);
+        // The entries of a deleted operator leave the list with them.
+        QCOMPARE(list.CheckListBox1->count(), deleted ? 0 : 5);
     }
 
     // 修改 of one's own row: a name another operator has is refused, the repetition must match,
