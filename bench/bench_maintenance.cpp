@@ -35,7 +35,8 @@ void BM_Backup(benchmark::State &state)
     qint64 bytes = 0;
     int steps = 0;
     for (auto _ : state) {
-        const QString written = store::backupDatabase(shop.db(), target, [&](qint64, qint64) { ++steps; });
+        const auto counted = [&](qint64, qint64) { ++steps; };
+        const QString written = store::backupDatabase(shop.db(), target, counted);
         bytes += QFileInfo(written).size();
         state.PauseTiming();
         QFile::remove(written);

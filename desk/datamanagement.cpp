@@ -95,9 +95,9 @@ void Tshujv_guanli::Button1Click()
     busy(true);
     QString written;
     QString failure;
+    const auto progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
     try {
-        written = store::backupDatabase(*DM->ADOConnection1, store::backupFileName(chosen),
-                                        [this](qint64 done, qint64 total) { showProgress(done, total); });
+        written = store::backupDatabase(*DM->ADOConnection1, store::backupFileName(chosen), progress);
     } catch (const store::Error &e) {
         failure = e.text();
     }
@@ -121,9 +121,9 @@ void Tshujv_guanli::Button2Click()
         busy(true);
         enum { Restored, Refused, Failed } outcome = Restored;
         QString text;
+        const auto progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
         try {
-            store::restoreDatabase(*DM->ADOConnection1, chosen,
-                                   [this](qint64 done, qint64 total) { showProgress(done, total); });
+            store::restoreDatabase(*DM->ADOConnection1, chosen, progress);
         } catch (const store::Refusal &r) {
             outcome = Refused;
             text = r.text();

@@ -77,8 +77,9 @@ void Tcaozuoyuan_add::FormShow()
     if (EditId.isEmpty())
         return;
     ui::guarded(this, [this] {
-        const store::Query q = DM->ADOConnection1->query(
-            QStringLiteral("select * from 登陆表 where id=:id"), {{QStringLiteral("id"), EditId.toLongLong()}});
+        const store::Query q =
+            DM->ADOConnection1->query(QStringLiteral("select * from 登陆表 where id=:id"),
+                                      {{QStringLiteral("id"), EditId.toLongLong()}});
         if (q.isEmpty())
             return;
         Edit1->setText(q.text(QStringLiteral("用户名")));

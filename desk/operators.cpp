@@ -184,8 +184,9 @@ void changePassword(store::Database &db, const QString &loggedIn, const QString 
         {{QStringLiteral("yh"), notNull(loggedIn)}, {QStringLiteral("mm"), notNull(oldPassword)}});
     if (q.isEmpty())
         throw store::Refusal(kOldPasswordWrong);
+    const qint64 id = q.integer(QStringLiteral("id"));
     db.exec(QStringLiteral("update 登陆表 set 密码=:mm where id=:id"),
-            {{QStringLiteral("mm"), newPassword}, {QStringLiteral("id"), q.integer(QStringLiteral("id"))}});
+            {{QStringLiteral("mm"), newPassword}, {QStringLiteral("id"), id}});
 }
 
 } // namespace desk

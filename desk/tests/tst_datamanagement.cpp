@@ -31,8 +31,9 @@ qint64 count(store::Database &db, const QString &table)
 QByteArray digest(const QString &file)
 {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                       : QByteArray();
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 // Runs `drive` on the modal window `open` shows; closes it afterwards if still open.
@@ -97,7 +98,8 @@ private slots:
         DeskFixture d;
         d.grantAll();
         const auto restore = qScopeGuard([] { registerDeskWindows(); });
-        ui::registerFactory("Tshujv_guanli", []() -> QWidget * { throw store::Error("no window"); });
+        ui::registerFactory("Tshujv_guanli",
+                            []() -> QWidget * { throw store::Error("no window"); });
         d.main->action("系统设置/数据备份")->trigger();
         QCOMPARE(d.shop.messages.shown.size(), 1);
         QCOMPARE(d.shop.messages.shown[0].kind, QString("info"));
@@ -134,11 +136,12 @@ private slots:
             QCOMPARE(f.messages.shown[0].text, QString("选择备份路径和文件名"));
             QCOMPARE(f.messages.shown[0].dir, f.dir());
             QCOMPARE(f.messages.shown[1].caption, QString("成功"));
-            QCOMPARE(f.messages.shown[1].text,
-                     QString("数据文件备份成功！\n\n备份文件：%1").arg(QDir::toNativeSeparators(f.path(written[i]))));
+            const QString file = QDir::toNativeSeparators(f.path(written[i]));
+            QCOMPARE(f.messages.shown[1].text, QString("数据文件备份成功！\n\n备份文件：%1").arg(file));
             QVERIFY(QFile::exists(f.path(written[i])));
         }
-        QCOMPARE(digest(f.path("备份.mdb")), QCryptographicHash::hash("older backup", QCryptographicHash::Sha256));
+        const QByteArray untouched = QCryptographicHash::hash("older backup", QCryptographicHash::Sha256);
+        QCOMPARE(digest(f.path("备份.mdb")), untouched);
         QVERIFY(!w.ProgressBar1->isVisible());
     }
 

@@ -71,7 +71,8 @@ void clickBox(QListWidget *list, int k)
     opt.initFrom(list->viewport());
     opt.rect = list->visualItemRect(list->item(k));
     opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list);
+    const QRect box =
+        list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
 }
 
@@ -154,7 +155,8 @@ private slots:
         QTest::addColumn<int>("entries");
         QTest::addColumn<QString>("shown"); // ticks as 1/0, as the list stores them again
         QTest::newRow("as stored") << "10110" << 5 << "10110";
-        QTest::newRow("longer than the group: the group's part") << QString(31, u'1') << 6 << "111111";
+        QTest::newRow("longer than the group: the group's part")
+            << QString(31, u'1') << 6 << "111111";
         QTest::newRow("short: missing entries unticked") << "1" << 5 << "10000";
         QTest::newRow("empty") << "" << 2 << "00";
         QTest::newRow("only 1 ticks") << "2x1" << 3 << "001";
@@ -207,9 +209,11 @@ private slots:
         QFETCH(QStringList, inputs);
         QFETCH(QString, refusal);
         ShopFixture f;
-        QCOMPARE(refusalOf([&] { desk::addOperator(f.db(), inputs[0], inputs[1], inputs[2]); }), refusal);
+        const auto add = [&] { desk::addOperator(f.db(), inputs[0], inputs[1], inputs[2]); };
+        QCOMPARE(refusalOf(add), refusal);
         const store::Query q = f.db().query("select * from 登陆表 where 用户名=:n", {{"n", inputs[0]}});
-        QCOMPARE(f.db().query("select count(*) as n from 登陆表").integer("n"), refusal.isEmpty() ? 2 : 1);
+        const qint64 operators = f.db().query("select count(*) as n from 登陆表").integer("n");
+        QCOMPARE(operators, refusal.isEmpty() ? 2 : 1);
         if (!refusal.isEmpty())
             return;
         QCOMPARE(q.text("密码"), QString("1"));
@@ -223,7 +227,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("inputs"); // new name, password, repeat
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("another's name, other case") << QStringList{"Admin", "9", "9"} << "此用户名已经存在！！";
+        QTest::newRow("another's name, other case")
+            << QStringList{"Admin", "9", "9"} << "此用户名已经存在！！";
         QTest::newRow("repeat differs") << QStringList{"小王", "9", "8"} << "两次密码输入的不一致！！";
         QTest::newRow("own name in other case") << QStringList{"XIAOLI", "9", "9"} << "";
         QTest::newRow("new name") << QStringList{"小王", "9", "9"} << "";
@@ -236,8 +241,10 @@ private slots:
         addCashier(f.db(), "xiaoli", "1");
         const qint64 id = f.db().query("select * from 登陆表 where 用户名='xiaoli'").integer("id");
         QString old;
-        QCOMPARE(refusalOf([&] { old = desk::updateOperator(f.db(), id, inputs[0], inputs[1], inputs[2]); }),
-                 refusal);
+        const auto update = [&] {
+            old = desk::updateOperator(f.db(), id, inputs[0], inputs[1], inputs[2]);
+        };
+        QCOMPARE(refusalOf(update), refusal);
         const store::Query q = f.db().query("select * from 登陆表 where id=:id", {{"id", id}});
         QCOMPARE(q.text("用户名"), refusal.isEmpty() ? inputs[0] : QString("xiaoli"));
         QCOMPARE(q.text("密码"), refusal.isEmpty() ? inputs[1] : QString("1"));
@@ -397,10 +404,11 @@ private slots:
         QTest::newRow("oneself") << "xiaoli" << "xiaoli" << true << QStringList{"不能删除自己"} << false;
         QTest::newRow("oneself, logged in with other letter case")
             << "XIAOLI" << "xiaoli" << true << QStringList{"不能删除自己"} << false;
-        QTest::newRow("admin, as another operator") << "xiaoli" << "admin" << true << QStringList{q} << true;
+        QTest::newRow("admin, as another operator")
+            << "xiaoli" << "admin" << true << QStringList{q} << true;
         QTest::newRow("answered Cancel") << "admin" << "xiaoli" << false << QStringList{q} << false;
-        QTest::newRow("a group node deletes nothing") << "admin" << "1. 日常工作" << true << QStringList{q}
-                                                      << false;
+        QTest::newRow("a group node deletes nothing")
+            << "admin" << "1. 日常工作" << true << QStringList{q} << false;
     }
     void deleting()
     {
