@@ -343,9 +343,11 @@ void TFmain::showEvent(QShowEvent *e)
     setWindowTitle(chengxu_quancheng);
     if (QWidget *login = ui::instance(QStringLiteral("TFlogin")))
         login->hide();
-    StatusPanel[0]->setText(QStringLiteral("操作员：") + caozuoyuan);
+    showOperator();
     QMainWindow::showEvent(e);
 }
+
+void TFmain::showOperator() { StatusPanel[0]->setText(QStringLiteral("操作员：") + caozuoyuan); }
 
 void TFmain::closeEvent(QCloseEvent *e)
 {

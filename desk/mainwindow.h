@@ -40,6 +40,8 @@ public:
 
     // Enables each gated menu item and tool button by the run-wide rights.
     void applyRights();
+    // The first status panel: "操作员：" and the logged-in name.
+    void showOperator();
     // A new checkout window with its basket key from the millisecond tick; nothing when a
     // window of the same name is already open (two requests within one tick).
     void openCheckout();

@@ -1,4 +1,5 @@
 #pragma once
 
-// Makes the login dialog and the main window known to the window registry.
+// Makes the windows of logins, the main window, operators, the shop identity and the
+// maintenance of the database known to the window registry.
 void registerDeskWindows();

@@ -1,6 +1,7 @@
 #include "recordset.h"
 #include "dates.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -155,7 +156,45 @@ PagingPlan PagingPlan::of(const QString &sql)
     return p;
 }
 
-RecordSet::RecordSet(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+namespace {
+// Every record set alive, so a restore can reach those open on its connection.
+QList<RecordSet *> &liveSets()
+{
+    static QList<RecordSet *> sets;
+    return sets;
+}
+} // namespace
+
+RecordSet::RecordSet(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db)
+{
+    liveSets().push_back(this);
+}
+
+RecordSet::~RecordSet() { liveSets().removeAll(this); }
+
+void RecordSet::reopenAll(Database &db)
+{
+    QList<QPointer<RecordSet>> sets;
+    for (RecordSet *rs : liveSets())
+        if (&rs->m_db == &db && rs->isOpen())
+            sets.push_back(rs);
+    for (const QPointer<RecordSet> &rs : sets) {
+        // A window may close another's set while it hears of the first one's new rows.
+        if (!rs || !rs->isOpen())
+            continue;
+        try {
+            if (rs->isEditing())
+                rs->cancel();
+            rs->requery();
+        } catch (const Error &e) {
+            if (!rs)
+                continue;
+            rs->close();
+            emit rs->fetchFailed(QStringLiteral("数据文件已经恢复，这个窗口的数据需要重新打开，请关闭后再打开它。\n\n%1")
+                                     .arg(e.text()));
+        }
+    }
+}
 
 void RecordSet::resetContents()
 {

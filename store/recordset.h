@@ -44,6 +44,13 @@ public:
     static constexpr int CachedBlocks = 48;
 
     explicit RecordSet(Database &db, QObject *parent = nullptr);
+    ~RecordSet() override;
+
+    // Every open set on `db` reads its statement again, after the file behind the connection
+    // was replaced: no window keeps rows of the old file. Pending edits are dropped. A set
+    // that cannot be read again is closed and says through fetchFailed that its window must
+    // be opened again.
+    static void reopenAll(Database &db);
 
     void open(const QString &sql, const Params &params = {});
     void requery();

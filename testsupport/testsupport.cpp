@@ -25,15 +25,17 @@ void ScriptedMessages::error(QWidget *, const QString &text)
     shown.push_back({QStringLiteral("error"), text, ui::kAppTitle});
 }
 
-QString ScriptedMessages::openFile(QWidget *, const QString &title, const QString &, const QString &)
+QString ScriptedMessages::openFile(QWidget *, const QString &title, const QString &dir,
+                                  const QString &)
 {
-    shown.push_back({QStringLiteral("open"), title, QString()});
+    shown.push_back({QStringLiteral("open"), title, QString(), dir});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-QString ScriptedMessages::saveFile(QWidget *, const QString &title, const QString &, const QString &)
+QString ScriptedMessages::saveFile(QWidget *, const QString &title, const QString &dir,
+                                  const QString &)
 {
-    shown.push_back({QStringLiteral("save"), title, QString()});
+    shown.push_back({QStringLiteral("save"), title, QString(), dir});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 

@@ -22,6 +22,7 @@ public:
         QString kind; // "info", "ask", "error", "open", "save", "preview"
         QString text;
         QString caption;
+        QString dir; // where a file dialog starts
     };
     QList<Shown> shown;
     QList<bool> answers;   // next answers to ask(); OK when the list is empty

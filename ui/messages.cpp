@@ -19,7 +19,8 @@ public:
     void inform(QWidget *parent, const QString &text, const QString &caption, Icon icon) override
     {
         QMessageBox box(parent);
-        box.setWindowTitle(caption.isEmpty() ? kAppTitle : caption);
+        // The platform puts the application's name in place of an empty title; a blank is kept.
+        box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
         box.setText(text);
         box.setIcon(icon == Icon::Information ? QMessageBox::Information
                     : icon == Icon::Warning   ? QMessageBox::Warning

@@ -17,7 +17,7 @@ class MessageService
 public:
     enum class Icon { None, Information, Warning, Error };
     virtual ~MessageService() = default;
-    // A box with OK; `caption` empty means the application title.
+    // A box with OK, captioned as given: an empty caption leaves the title bar empty.
     virtual void inform(QWidget *parent, const QString &text, const QString &caption, Icon icon) = 0;
     // OK and Cancel; true only for OK.
     virtual bool ask(QWidget *parent, const QString &text, const QString &caption) = 0;

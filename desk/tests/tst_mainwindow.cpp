@@ -231,7 +231,7 @@ private slots:
 
         // Windows of later subsystems are absent: their items say so.
         d.main->action("日常工作/入库")->trigger();
-        d.main->action("系统设置/数据备份")->trigger();
+        d.main->action("查询/签单查询")->trigger();
         QCOMPARE(d.shop.messages.texts(), QStringList(2, "此功能尚未开放"));
     }
 
@@ -241,10 +241,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::newRow("menu, shown window") << "日常工作/入库" << "TFruku_add";
         QTest::newRow("menu, modal window") << "基础数据/区域设置" << "Tqvyu_shezhi";
-        QTest::newRow("operators") << "系统设置/权限管理" << "Tcaozuoyuan_list";
-        QTest::newRow("restore") << "系统设置/数据还原" << "Tshujv_guanli";
+        QTest::newRow("menu, running accounts") << "日常工作/往来账务" << "TFwanglai_zhangwu";
         QTest::newRow("points button") << "工具栏/积分兑换" << "TFjifen_duihuan";
-        QTest::newRow("OEM button") << "工具栏/OEM修改" << "TFoem";
     }
     void unbuiltItemsSaySo()
     {
@@ -273,7 +271,7 @@ private slots:
         d.shop.messages.clear();
         d.main->action(path)->trigger();
         QVERIFY(d.shop.messages.shown.isEmpty());
-        QVERIFY(ui::instance(window) || window == "Tshujv_guanli");
+        QVERIFY(ui::instance(window));
     }
 
     void builtItemsAreNotListed()

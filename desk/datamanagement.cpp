@@ -1,0 +1,148 @@
+#include "datamanagement.h"
+
+#include "store/datamodule.h"
+#include "store/maintenance.h"
+#include "ui/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFilter = QStringLiteral("ACCESS 文件(*.mdb)");
+const QString kSucceeded = QStringLiteral("成功");
+const QString kFailed = QStringLiteral("错误");
+} // namespace
+
+Tshujv_guanli::Tshujv_guanli(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Tshujv_guanli"));
+    setWindowTitle(QStringLiteral("数据管理"));
+    Memo1 = new QPlainTextEdit;
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QStringLiteral("提示"));
+    Memo1->setPlainText(QStringLiteral("\n      该操作是将数据库进行备份和恢复\n\n"
+                                       "      执行前一定要确认，以避免造成不必要的损失"));
+    Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #c00000; background: #fff8e8; }"));
+    Memo1->setFixedSize(380, 110);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Button1 = new QPushButton(QStringLiteral("备份"));
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("恢复"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("退出"));
+    Button3->setObjectName(QStringLiteral("Button3"));
+    for (QPushButton *b : {Button1, Button2, Button3})
+        b->setAutoDefault(false);
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setAccessibleName(QStringLiteral("复制进度"));
+    ProgressBar1->setRange(0, 100);
+    // Keeps its place while hidden, so the window does not change size during a copy.
+    QSizePolicy keep = ProgressBar1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ProgressBar1->setSizePolicy(keep);
+    ProgressBar1->hide();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {Button1, Button2, Button3})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Button1, &QPushButton::clicked, this, &Tshujv_guanli::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tshujv_guanli::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString Tshujv_guanli::shopFolder() const
+{
+    const QString file = DM->ADOConnection1->filePath();
+    return file.isEmpty() ? QDir::currentPath() : QFileInfo(file).absolutePath();
+}
+
+void Tshujv_guanli::showProgress(qint64 done, qint64 total)
+{
+    ProgressBar1->setValue(total > 0 ? int(done * 100 / total) : 0);
+    // Painted at once: no events run while the database is being copied.
+    ProgressBar1->repaint();
+}
+
+void Tshujv_guanli::busy(bool on)
+{
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(on);
+    if (on)
+        ProgressBar1->repaint();
+    setCursor(on ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void Tshujv_guanli::Button1Click()
+{
+    const QString chosen =
+        ui::messages().saveFile(this, QStringLiteral("选择备份路径和文件名"), shopFolder(), kFilter);
+    if (chosen.isEmpty())
+        return;
+    busy(true);
+    QString written;
+    QString failure;
+    const auto progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
+    try {
+        written = store::backupDatabase(*DM->ADOConnection1, store::backupFileName(chosen), progress);
+    } catch (const store::Error &e) {
+        failure = e.text();
+    }
+    busy(false);
+    if (failure.isNull())
+        ui::messages().inform(this,
+                              QStringLiteral("数据文件备份成功！\n\n备份文件：%1")
+                                  .arg(QDir::toNativeSeparators(written)),
+                              kSucceeded, ui::MessageService::Icon::Information);
+    else
+        ui::messages().inform(this, QStringLiteral("数据文件备份失败！\n\n%1").arg(failure), kFailed,
+                              ui::MessageService::Icon::Error);
+}
+
+void Tshujv_guanli::Button2Click()
+{
+    Button2->setEnabled(false);
+    const QString chosen =
+        ui::messages().openFile(this, QStringLiteral("选择备份文件"), shopFolder(), kFilter);
+    if (!chosen.isEmpty()) {
+        busy(true);
+        enum { Restored, Refused, Failed } outcome = Restored;
+        QString text;
+        const auto progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
+        try {
+            store::restoreDatabase(*DM->ADOConnection1, chosen, progress);
+        } catch (const store::Refusal &r) {
+            outcome = Refused;
+            text = r.text();
+        } catch (const store::Error &e) {
+            outcome = Failed;
+            text = e.text();
+        }
+        busy(false);
+        if (outcome == Restored) {
+            ui::messages().inform(this, QStringLiteral("数据文件恢复成功"), kSucceeded,
+                                  ui::MessageService::Icon::Information);
+            // A backup of an older release gets the patches this one has, as at start-up.
+            ui::guarded(this, [] { DM->DataModuleCreate(); });
+        } else if (outcome == Refused) {
+            ui::messages().inform(this, text, kFailed, ui::MessageService::Icon::Error);
+        } else {
+            ui::showError(this, text);
+        }
+    }
+    // Without a usable connection another restore needs a fresh window.
+    Button2->setEnabled(DM->ADOConnection1->isOpen());
+}

@@ -1,0 +1,276 @@
+#include "maintenance.h"
+
+#include "database.h"
+#include "datamodule.h"
+#include "error.h"
+#include "recordset.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace store {
+
+namespace {
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// A connection of its own to one file, outside Qt's driver: the backup API works on these.
+class RawFile
+{
+public:
+    RawFile(const QString &path, bool readOnly)
+    {
+        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK)
+            throw Error(text());
+        sqlite3_busy_timeout(m_db, Database::BusyTimeoutMs);
+    }
+    ~RawFile() { sqlite3_close(m_db); }
+    RawFile(const RawFile &) = delete;
+    RawFile &operator=(const RawFile &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    QString text() const
+    {
+        return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("无法打开数据库文件");
+    }
+
+    // The rows of a statement's first column, as text.
+    QStringList column(const QString &sql) const
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw Error(text());
+        QStringList out;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            throw Error(text());
+        return out;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Copies `from` into `to` page by page with the online backup. A step that finds the source
+// changed by another connection starts over; after a few fresh starts the rest goes in one
+// step. A lock held by someone else is waited for as long as any statement waits.
+void copyPages(RawFile &from, RawFile &to, const Progress &progress)
+{
+    sqlite3_backup *b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!b)
+        throw Error(to.text());
+    int pages = kPagesPerStep;
+    int restarts = 0;
+    int lastRemaining = -1;
+    QElapsedTimer waiting;
+    int rc;
+    for (;;) {
+        rc = sqlite3_backup_step(b, pages);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (!waiting.isValid())
+                waiting.start();
+            if (waiting.elapsed() >= Database::BusyTimeoutMs)
+                break;
+            QThread::msleep(2);
+            continue;
+        }
+        if (rc != SQLITE_OK)
+            break;
+        waiting.invalidate();
+        const int remaining = sqlite3_backup_remaining(b);
+        if (lastRemaining >= 0 && remaining > lastRemaining && ++restarts >= kRestartsBeforeOneStep)
+            pages = -1;
+        lastRemaining = remaining;
+        if (progress) {
+            const int total = sqlite3_backup_pagecount(b);
+            progress(total - remaining, total);
+        }
+    }
+    const int total = sqlite3_backup_pagecount(b);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_errcode(to.handle());
+        throw Error(code != SQLITE_OK ? to.text() : QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    if (progress)
+        progress(total, total);
+}
+
+// Makes the first free numbered name as an empty file, so nobody else can take it between
+// the choice and the copy.
+QString reserveFile(const QString &path)
+{
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate = numberedFileName(path, n);
+        QFile f(candidate);
+        if (f.exists())
+            continue;
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.close();
+            return candidate;
+        }
+        if (!f.exists())
+            throw Error(QStringLiteral("无法建立文件“%1”：%2").arg(native(candidate), f.errorString()));
+    }
+    throw Error(QStringLiteral("找不到可用的文件名：%1").arg(native(path)));
+}
+
+// The shop database opened again, on its full path, and known to be ours.
+void reopen(Database &db, const QString &file)
+{
+    db.open(dataConnectionString(QFileInfo(file).absoluteFilePath()));
+    db.requireWritable();
+    db.query(QStringLiteral("select * from 登陆表 where 1=0"));
+}
+
+} // namespace
+
+QString backupFileName(const QString &chosen) { return chosen + QStringLiteral(".mdb"); }
+
+QString numberedFileName(const QString &path, int n)
+{
+    if (n <= 1)
+        return path;
+    const QFileInfo fi(path);
+    const QString name = fi.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    const QString numbered = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext);
+    return path.left(path.size() - name.size()) + numbered;
+}
+
+QString backupDatabase(Database &db, const QString &target, const Progress &progress)
+{
+    if (db.filePath().isEmpty())
+        throw Error(QStringLiteral("数据库连接未打开"));
+    const QString file = reserveFile(target);
+    try {
+        RawFile from(db.filePath(), true);
+        RawFile to(file, false);
+        copyPages(from, to, progress);
+    } catch (...) {
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral("-journal"));
+        throw;
+    }
+    return file;
+}
+
+void checkRestoreSource(const Database &db, const QString &file)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile())
+        throw Refusal(QStringLiteral("找不到文件“%1”，数据没有恢复。").arg(native(file)));
+    const QString open = QFileInfo(db.filePath()).canonicalFilePath();
+    if (!open.isEmpty() && fi.canonicalFilePath() == open)
+        throw Refusal(
+            QStringLiteral("所选文件“%1”就是正在使用的数据文件，数据没有恢复。").arg(native(file)));
+    const QString notOurs = QStringLiteral("所选文件“%1”不是本系统的数据文件（%2），数据没有恢复。");
+    try {
+        RawFile f(file, true);
+        QStringList tables;
+        try {
+            tables = f.column(QStringLiteral("select name from sqlite_master where type='table'"));
+        } catch (const Error &e) {
+            throw Refusal(QStringLiteral("所选文件“%1”不是数据库文件，数据没有恢复。\n\n%2")
+                              .arg(native(file), e.text()));
+        }
+        QSet<QString> have;
+        for (const QString &t : tables)
+            have.insert(t.toLower());
+        for (const Table &t : shopTables()) {
+            if (!have.contains(t.name.toLower()))
+                throw Refusal(
+                    notOurs.arg(native(file), QStringLiteral("缺少数据表“%1”").arg(t.name)));
+            QSet<QString> columns;
+            const QString name = QString(t.name).replace(u'\'', QStringLiteral("''"));
+            const QString sql = QStringLiteral("select name from pragma_table_info('%1')").arg(name);
+            for (const QString &c : f.column(sql))
+                columns.insert(c.toLower());
+            for (const Column &c : t.columns)
+                if (!columns.contains(c.name.toLower()))
+                    throw Refusal(notOurs.arg(
+                        native(file), QStringLiteral("数据表“%1”缺少字段“%2”").arg(t.name, c.name)));
+        }
+        const QStringList problems = f.column(QStringLiteral("PRAGMA integrity_check"));
+        if (problems != QStringList{QStringLiteral("ok")})
+            throw Refusal(QStringLiteral("所选文件“%1”已经损坏，数据没有恢复。\n\n%2")
+                              .arg(native(file), problems.mid(0, 5).join(u'\n')));
+    } catch (const Refusal &) {
+        throw;
+    } catch (const Error &e) {
+        throw Refusal(QStringLiteral("所选文件“%1”无法打开，数据没有恢复。\n\n%2").arg(native(file), e.text()));
+    }
+}
+
+QString keptFileName(const QString &dataFile)
+{
+    const QFileInfo fi(dataFile);
+    return fi.dir().filePath(fi.completeBaseName() + QStringLiteral(" 恢复前.mdb"));
+}
+
+void restoreDatabase(Database &db, const QString &source, const Progress &progress)
+{
+    checkRestoreSource(db, source);
+    const QString target = db.filePath();
+    // The data as they are now, kept beside the file until the restored data have opened.
+    const QString kept = backupDatabase(db, keptFileName(target));
+    db.close();
+    try {
+        RawFile from(source, true);
+        RawFile to(target, false);
+        copyPages(from, to, progress);
+    } catch (const Error &e) {
+        // The engine rolled the copy back: the file holds the data as before.
+        reopen(db, target);
+        QFile::remove(kept);
+        throw Error(QStringLiteral("数据文件恢复失败，原来的数据没有改变。\n\n%1").arg(e.text()));
+    }
+    try {
+        reopen(db, target);
+    } catch (const Error &e) {
+        db.close();
+        {
+            RawFile from(kept, true);
+            RawFile to(target, false);
+            copyPages(from, to, {});
+        }
+        reopen(db, target);
+        QFile::remove(kept);
+        throw Error(QStringLiteral("恢复的数据文件无法打开，已经换回原来的数据。\n\n%1").arg(e.text()));
+    }
+    QFile::remove(kept);
+    RecordSet::reopenAll(db);
+}
+
+bool initializationCodeAccepted(const QString &typed) { return typed == kInitializationCode; }
+
+QStringList initializedTables()
+{
+    return {QStringLiteral("销售明细表"), QStringLiteral("入库明细表"), QStringLiteral("出库明细表"),
+            QStringLiteral("采购进货主表"), QStringLiteral("库存总表")};
+}
+
+void initializeData(Database &db)
+{
+    Transaction tx(db);
+    for (const QString &table : initializedTables())
+        db.exec(QStringLiteral("delete from ") + table);
+    tx.commit();
+}
+
+} // namespace store

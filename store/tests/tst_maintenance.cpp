@@ -1,0 +1,329 @@
+#include "store/datamodule.h"
+#include "store/maintenance.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+#include "testsupport/testmain.h"
+#include "testsupport/testsupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSignalSpy>
+
+using namespace store;
+using testsupport::ShopFixture;
+
+namespace {
+void addProduct(Database &db, const QString &name, const QString &maker = {})
+{
+    db.exec("insert into 产品列表 (品名, 条形码, 销售价, 生产厂家) values (:n, :n, :p, :m)",
+            {{"n", name}, {"p", Money::parse("2.5")}, {"m", maker}});
+}
+
+qint64 count(Database &db, const QString &table)
+{
+    return db.query("select count(*) as n from \"" + table + "\"").integer("n");
+}
+
+QStringList productsIn(const QString &file)
+{
+    Database other("maintenance-reader");
+    other.open(dataConnectionString(file));
+    QStringList names;
+    for (Query q = other.query("select * from 产品列表 order by 编号"); !q.eof(); q.next())
+        names << q.text("品名");
+    return names;
+}
+
+QByteArray digest(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void writeFile(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A plain SQLite file made by the given statements.
+void makeDatabase(const QString &file, const QStringList &statements)
+{
+    Database other("maintenance-maker");
+    writeFile(file, {});
+    other.open(dataConnectionString(file));
+    for (const QString &s : statements)
+        other.exec(s);
+}
+
+// A copy of the shop whose barcode index and stock index point at each other's pages: it
+// opens and has every table, but the engine's integrity check fails.
+void makeCorruptCopy(Database &db, const QString &file)
+{
+    for (int i = 0; i < 20; ++i)
+        addProduct(db, QString("品%1").arg(i));
+    backupDatabase(db, file);
+    QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "corrupter");
+    {
+        raw.setDatabaseName(file);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        const auto root = [&](const char *ix) {
+            q.exec(QString("select rootpage from sqlite_master where name='%1'").arg(ix));
+            q.next();
+            return q.value(0).toInt();
+        };
+        const int a = root("ix_1"), b = root("ix_3");
+        QVERIFY(q.exec("PRAGMA writable_schema=ON"));
+        QVERIFY(q.exec(QString("update sqlite_master set rootpage=%1 where name='ix_1'").arg(b)));
+        QVERIFY(q.exec(QString("update sqlite_master set rootpage=%1 where name='ix_3'").arg(a)));
+        raw.close();
+    }
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase("corrupter");
+}
+} // namespace
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void backupNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("周一 gets the extension") << "/备份/周一" << 1 << "/备份/周一.mdb";
+        QTest::newRow("an existing 备份.mdb gets a second one")
+            << "/d/备份.mdb" << 1 << "/d/备份.mdb.mdb";
+        QTest::newRow("a taken name: numbered before the extension")
+            << "/d/周一" << 2 << "/d/周一 (2).mdb";
+        QTest::newRow("only the last extension moves") << "/d/备份.mdb" << 3 << "/d/备份.mdb (3).mdb";
+        QTest::newRow("a dot in the folder is not an extension")
+            << "/d.1/x" << 2 << "/d.1/x (2).mdb";
+    }
+    void backupNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, n);
+        QFETCH(QString, written);
+        QCOMPARE(numberedFileName(backupFileName(chosen), n), written);
+    }
+
+    void backupNeverOverwrites()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "可乐");
+        const QString target = f.path(backupFileName("周一"));
+        QCOMPARE(backupDatabase(f.db(), target), target);
+        QCOMPARE(productsIn(target), QStringList{"可乐"});
+
+        addProduct(f.db(), "雪碧");
+        const QByteArray first = digest(target);
+        QCOMPARE(backupDatabase(f.db(), target), f.path("周一 (2).mdb"));
+        QCOMPARE(digest(target), first);
+        QCOMPARE(productsIn(f.path("周一 (2).mdb")), (QStringList{"可乐", "雪碧"}));
+    }
+
+    // Another counter is halfway through a sale: the copy holds what was committed, never
+    // half a sale.
+    void backupDuringASaleHoldsOnlyCommittedRows()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "可乐");
+        f.db().begin();
+        addProduct(f.db(), "卖到一半");
+        const QString copy = backupDatabase(f.db(), f.path("午间.mdb"));
+        f.db().commit();
+        QCOMPARE(productsIn(copy), QStringList{"可乐"});
+        QCOMPARE(count(f.db(), "产品列表"), 2);
+    }
+
+    // A write between two steps starts the copy again, so the copy ends consistent and
+    // includes it; the progress reaches the whole file.
+    void backupOfALargeFileFollowsWritesAndReportsProgress()
+    {
+        ShopFixture f;
+        f.db().begin();
+        for (int i = 0; i < 1500; ++i)
+            addProduct(f.db(), QString("品%1").arg(i), QString(200, u'厂'));
+        f.db().commit();
+        QList<std::pair<qint64, qint64>> steps;
+        Database other("maintenance-writer");
+        other.open(f.db().description());
+        const auto step = [&](qint64 done, qint64 total) {
+            if (steps.isEmpty())
+                addProduct(other, "复制中写入");
+            steps.push_back({done, total});
+        };
+        const QString copy = backupDatabase(f.db(), f.path("大.mdb"), step);
+        QVERIFY(steps.size() > 3);
+        QVERIFY(steps.last().first == steps.last().second);
+        QVERIFY(steps.first().first < steps.first().second);
+        const QStringList names = productsIn(copy);
+        QCOMPARE(names.size(), 1501);
+        QCOMPARE(names.last(), QString("复制中写入"));
+    }
+
+    void backupFailureLeavesNoFile()
+    {
+        ShopFixture f;
+        const QString target = f.path("没有的文件夹/周一.mdb");
+        QVERIFY_THROWS_EXCEPTION(Error, backupDatabase(f.db(), target));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void restoreRefusesWhatIsNotAShopDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text file") << "text" << "所选文件“%1”不是数据库文件，数据没有恢复。";
+        QTest::newRow("another program's database")
+            << "foreign" << "所选文件“%1”不是本系统的数据文件（缺少数据表“产品列表”），数据没有恢复。";
+        QTest::newRow("a table without a column")
+            << "column" << "所选文件“%1”不是本系统的数据文件（数据表“登陆表”缺少字段“Right9”），数据没有恢复。";
+        QTest::newRow("fails the integrity check") << "corrupt" << "所选文件“%1”已经损坏，数据没有恢复。";
+        QTest::newRow("the open file itself") << "self" << "所选文件“%1”就是正在使用的数据文件，数据没有恢复。";
+        QTest::newRow("missing") << "missing" << "找不到文件“%1”，数据没有恢复。";
+    }
+    void restoreRefusesWhatIsNotAShopDatabase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        ShopFixture f;
+        QString file = f.path("选中.mdb");
+        if (kind == "text") {
+            writeFile(file, "这不是数据库，只是一段文字。\n");
+        } else if (kind == "foreign") {
+            makeDatabase(file, {"create table 账本 (金额 integer)"});
+        } else if (kind == "column") {
+            backupDatabase(f.db(), file);
+            Database other("maintenance-alter");
+            other.open(dataConnectionString(file));
+            other.exec("alter table 登陆表 drop column Right9");
+        } else if (kind == "corrupt") {
+            makeCorruptCopy(f.db(), file);
+        } else if (kind == "self") {
+            file = f.path("data.mdb");
+        }
+        addProduct(f.db(), "恢复前的商品");
+        const QByteArray before = digest(f.path("data.mdb"));
+        try {
+            restoreDatabase(f.db(), file);
+            QFAIL("restored");
+        } catch (const Refusal &r) {
+            const QString expected = message.arg(QDir::toNativeSeparators(file));
+            QVERIFY2(r.text().startsWith(expected), qPrintable(r.text()));
+        }
+        QCOMPARE(digest(f.path("data.mdb")), before);
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(count(f.db(), "产品列表"), kind == "corrupt" ? 21 : 1);
+        QVERIFY(!QFile::exists(keptFileName(f.path("data.mdb"))));
+    }
+
+    void restoreReplacesTheDataAndReopensEverySet()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "备份时的商品");
+        const QString backup = backupDatabase(f.db(), f.path("周一.mdb"));
+        addProduct(f.db(), "备份后的商品");
+        f.db().exec("create table 临时 (a integer)");
+        f.db().exec("insert into 临时 (a) values (1)");
+
+        RecordSet products(f.db());
+        products.open("select * from 产品列表");
+        QCOMPARE(products.rowCount(), 2);
+        RecordSet editing(f.db());
+        editing.open("select * from 产品列表");
+        editing.setCurrentRow(1);
+        editing.edit();
+        editing.setField("品名", "改到一半");
+        RecordSet gone(f.db());
+        gone.open("select * from 临时");
+        QSignalSpy goneSays(&gone, &RecordSet::fetchFailed);
+        RecordSet closed(f.db());
+
+        restoreDatabase(f.db(), backup);
+
+        QVERIFY(f.db().isOpen());
+        const QString fullPath = QFileInfo(f.path("data.mdb")).absoluteFilePath();
+        QCOMPARE(f.db().description(), dataConnectionString(fullPath));
+        QCOMPARE(productsIn(f.path("data.mdb")), QStringList{"备份时的商品"});
+        QCOMPARE(products.rowCount(), 1);
+        QCOMPARE(products.text("品名"), QString("备份时的商品"));
+        QCOMPARE(editing.state(), RecordSet::State::Browse);
+        QCOMPARE(editing.rowCount(), 1);
+        QVERIFY(!gone.isOpen());
+        QCOMPARE(gone.rowCount(), 0);
+        QCOMPARE(goneSays.size(), 1);
+        QVERIFY(goneSays[0][0].toString().startsWith("数据文件已经恢复，这个窗口的数据需要重新打开"));
+        QVERIFY(!closed.isOpen());
+        QVERIFY(!QFile::exists(keptFileName(f.path("data.mdb"))));
+        QVERIFY(QFile::exists(backup));
+        // The shop works on the restored file.
+        addProduct(f.db(), "恢复后的商品");
+        QCOMPARE(count(f.db(), "产品列表"), 2);
+    }
+
+    void initializationCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the code") << "506184" << true;
+        QTest::newRow("leading blank") << " 506184" << false;
+        QTest::newRow("trailing blank") << "506184 " << false;
+        QTest::newRow("another code") << "506185" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("full-width digits") << "５０６１８４" << false;
+    }
+    void initializationCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QCOMPARE(initializationCodeAccepted(typed), accepted);
+    }
+
+    void initializationEmptiesExactlyTheHistory()
+    {
+        ShopFixture f;
+        for (const Table &t : shopTables())
+            f.db().exec("insert into \"" + t.name + "\" default values");
+        QHash<QString, qint64> before;
+        for (const Table &t : shopTables())
+            before.insert(t.name, count(f.db(), t.name));
+        initializeData(f.db());
+        const QStringList emptied = initializedTables();
+        QCOMPARE(emptied, (QStringList{"销售明细表", "入库明细表", "出库明细表", "采购进货主表", "库存总表"}));
+        for (const Table &t : shopTables())
+            QCOMPARE(count(f.db(), t.name), emptied.contains(t.name) ? 0 : before.value(t.name));
+    }
+
+    void initializationIsAllOrNothing()
+    {
+        ShopFixture f;
+        for (const QString &t : initializedTables())
+            f.db().exec("insert into \"" + t + "\" default values");
+        f.db().exec("create trigger keep before delete on 库存总表 "
+                    "begin select raise(abort, '库存被锁定'); end");
+        try {
+            initializeData(f.db());
+            QFAIL("initialized");
+        } catch (const Error &e) {
+            QVERIFY(e.text().contains("库存被锁定"));
+        }
+        QVERIFY(!f.db().inTransaction());
+        for (const QString &t : initializedTables())
+            QCOMPARE(count(f.db(), t), 1);
+    }
+};
+
+SHOP_TEST(TestMaintenance)
+#include "tst_maintenance.moc"
