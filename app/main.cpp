@@ -61,10 +61,8 @@ int main(int argc, char **argv)
     }
     // Without a usable patch file the shop still starts, unpatched.
     ui::guarded(nullptr, [] { DM->DataModuleCreate(); });
-    // Columns a later release added reach a shop made before it, patch file or not.
-    ui::guarded(nullptr, [] { store::addMissingColumns(*DM->ADOConnection1); });
-    // A shop made before payments were recorded gets their table now.
-    ui::guarded(nullptr, [] { store::createTableIfMissing(*DM->ADOConnection1, "付款记录"); });
+    // Tables and columns a later release added reach a shop made before it, patch file or not.
+    ui::guarded(nullptr, [] { store::upgradeShop(*DM->ADOConnection1); });
 
     registerDeskWindows();
     registerStockWindows();

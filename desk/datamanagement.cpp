@@ -2,6 +2,7 @@
 
 #include "store/datamodule.h"
 #include "store/maintenance.h"
+#include "store/schema.h"
 #include "ui/messages.h"
 
 #include <QDir>
@@ -136,7 +137,10 @@ void Tshujv_guanli::Button2Click()
             ui::messages().inform(this, QStringLiteral("数据文件恢复成功"), kSucceeded,
                                   ui::MessageService::Icon::Information);
             // A backup of an older release gets the patches this one has, as at start-up.
-            ui::guarded(this, [] { DM->DataModuleCreate(); });
+            ui::guarded(this, [] {
+                DM->DataModuleCreate();
+                store::upgradeShop(*DM->ADOConnection1);
+            });
         } else if (outcome == Refused) {
             ui::messages().inform(this, text, kFailed, ui::MessageService::Icon::Error);
         } else {

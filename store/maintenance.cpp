@@ -193,6 +193,9 @@ void checkRestoreSource(const Database &db, const QString &file)
         for (const QString &t : tables)
             have.insert(t.toLower());
         for (const Table &t : shopTables()) {
+            // A backup of an earlier release lacks what later ones added; the restore adds it.
+            if (addedLater(t.name))
+                continue;
             if (!have.contains(t.name.toLower()))
                 throw Refusal(
                     notOurs.arg(native(file), QStringLiteral("缺少数据表“%1”").arg(t.name)));
@@ -202,7 +205,7 @@ void checkRestoreSource(const Database &db, const QString &file)
             for (const QString &c : f.column(sql))
                 columns.insert(c.toLower());
             for (const Column &c : t.columns)
-                if (!columns.contains(c.name.toLower()))
+                if (!columns.contains(c.name.toLower()) && !addedLater(t.name, c.name))
                     throw Refusal(notOurs.arg(
                         native(file), QStringLiteral("数据表“%1”缺少字段“%2”").arg(t.name, c.name)));
         }

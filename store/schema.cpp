@@ -289,4 +289,25 @@ void createTableIfMissing(Database &db, const QString &name)
     createTables(db, {*t}, false, true);
 }
 
+bool addedLater(const QString &table, const QString &column)
+{
+    // Tables whole, or "table.column"; letter case ignored as the engine does.
+    static const QStringList later = {
+        QStringLiteral("付款记录"),
+        QStringLiteral("入库临时表.窗口键"),
+        QStringLiteral("出库临时表.窗口键"),
+        QStringLiteral("入库临时表2.窗口键"),
+    };
+    return later.contains(table, Qt::CaseInsensitive)
+        || (!column.isEmpty() && later.contains(table + u'.' + column, Qt::CaseInsensitive));
+}
+
+void upgradeShop(Database &db)
+{
+    for (const Table &t : shopTables())
+        if (addedLater(t.name))
+            createTableIfMissing(db, t.name);
+    addMissingColumns(db);
+}
+
 } // namespace store

@@ -47,5 +47,11 @@ QStringList addMissingColumns(Database &db);
 // Adds one table of the shop's definition to a database made before the table existed; a
 // table already there is left as it is.
 void createTableIfMissing(Database &db, const QString &name);
+// The tables and columns later releases added: a file without them is still a shop, and
+// upgradeShop() gives them to it.
+bool addedLater(const QString &table, const QString &column = {});
+// Run at start-up and after a restore: the later tables a file lacks are created and the
+// missing columns added, empty.
+void upgradeShop(Database &db);
 
 } // namespace store

@@ -273,6 +273,24 @@ private slots:
         QCOMPARE(count(f.db(), "产品列表"), 2);
     }
 
+    // A backup of an earlier release lacks the tables and columns added since; it is still a
+    // shop: it restores, and the upgrade run after a restore gives it what it lacks.
+    void aBackupOfAnEarlierReleaseRestoresAndIsUpgraded()
+    {
+        ShopFixture f;
+        const QString backup = backupDatabase(f.db(), f.path("旧版.mdb"));
+        {
+            Database old("maintenance-old");
+            old.open(dataConnectionString(backup));
+            old.exec("drop table 付款记录");
+            old.exec("alter table 入库临时表 drop column 窗口键");
+        }
+        restoreDatabase(f.db(), backup);
+        upgradeShop(f.db());
+        QCOMPARE(count(f.db(), "付款记录"), 0);
+        QVERIFY(f.db().query("select * from 入库临时表").fieldNames().contains("窗口键"));
+    }
+
     void initializationCode_data()
     {
         QTest::addColumn<QString>("typed");
