@@ -6,6 +6,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QStyledItemDelegate>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -29,6 +30,17 @@ public:
         if (!m_editable(index.column()))
             return nullptr;
         return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    // A line posted by the cell before re-reads the row; an editor already open on the next
+    // cell keeps its text selected, so what is typed replaces the value instead of following it.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && line->text() == index.data(Qt::EditRole).toString())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (line)
+            line->selectAll();
     }
 
 private:

@@ -108,6 +108,34 @@ private slots:
         QVERIFY(f.messages.shown.isEmpty());
     }
 
+    // Tab from the price opens the quantity after the line was posted and re-read: what is
+    // typed there replaces the quantity instead of being appended to it (1 and "10" is 10).
+    void typingAfterTabReplacesTheNextCell()
+    {
+        ShopFixture f;
+        addLine(f.db(), "可乐", "1", "1");
+        Lines l(f.db());
+        store::RecordSet *rs = l.grid.grid()->recordSet();
+        const QModelIndex price = rs->index(0, rs->fieldIndex("进价"));
+        l.grid.grid()->setCurrentIndex(price);
+        l.grid.grid()->edit(price);
+        auto *editor = l.grid.grid()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        testsupport::typeText(editor, "1.5");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(l.grid.grid()->currentIndex().column(), rs->fieldIndex("数量"));
+        auto *next = l.grid.grid()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(next);
+        testsupport::typeText(next, "10");
+        QTest::keyClick(next, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(stored(f.db(), "可乐", "数量"), Money::parse("10"));
+        QCOMPARE(stored(f.db(), "可乐", "金额"), Money::parse("15"));
+    }
+
     // A window that closes or saves while a cell is still being typed in finishes the edit
     // first, as leaving the cell would.
     void openEditIsFinished_data()
