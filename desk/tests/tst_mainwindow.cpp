@@ -244,6 +244,7 @@ private slots:
         QTest::newRow("operators") << "系统设置/权限管理" << "Tcaozuoyuan_list";
         QTest::newRow("restore") << "系统设置/数据还原" << "Tshujv_guanli";
         QTest::newRow("points button") << "工具栏/积分兑换" << "TFjifen_duihuan";
+        QTest::newRow("gift list") << "积分管理/积分兑换商品设置" << "TFjifen_duihuan_shangpin";
         QTest::newRow("OEM button") << "工具栏/OEM修改" << "TFoem";
     }
     void unbuiltItemsSaySo()
