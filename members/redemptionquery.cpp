@@ -42,7 +42,7 @@ TFjifen_duihuan_chaxun::TFjifen_duihuan_chaxun(QWidget *parent) : QDialog(parent
 
     GroupBox1 = new QGroupBox(QStringLiteral("查询条件"));
     auto *criteria = new QGridLayout(GroupBox1);
-    criteria->addWidget(Range, 0, 0, 1, 4);
+    criteria->addWidget(Range, 0, 0, 1, 4, Qt::AlignLeft);
     criteria->addWidget(CheckBox2, 1, 0);
     criteria->addWidget(ComboBox1, 1, 1);
     criteria->addWidget(CheckBox3, 1, 2);

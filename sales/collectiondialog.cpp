@@ -260,6 +260,14 @@ void Tfqiandan_shoukuan::collect()
 
 void Tfqiandan_shoukuan::Button2Click() { reject(); }
 
+void Tfqiandan_shoukuan::showTab(Tab tab, QLineEdit *first)
+{
+    PageControl1->setCurrentIndex(tab);
+    // Typing goes into the tab's first amount and replaces it.
+    first->setFocus();
+    first->selectAll();
+}
+
 bool Tfqiandan_shoukuan::FormKeyDown(QKeyEvent *e)
 {
     switch (e->key()) {
@@ -267,11 +275,11 @@ bool Tfqiandan_shoukuan::FormKeyDown(QKeyEvent *e)
         reject();
         return true;
     case Qt::Key_F1:
-        PageControl1->setCurrentIndex(CashTab);
+        showTab(CashTab, Edit5);
         return true;
     case Qt::Key_F2:
     case Qt::Key_F3:
-        PageControl1->setCurrentIndex(CombinedTab);
+        showTab(CombinedTab, Edit7);
         return true;
     case Qt::Key_F4:
         Edit4->setFocus();

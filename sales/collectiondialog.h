@@ -62,6 +62,7 @@ protected:
 
 private:
     void setTotal(store::Money total);
+    void showTab(Tab tab, QLineEdit *first);
     void collect();
 
     store::Money m_total;

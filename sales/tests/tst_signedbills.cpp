@@ -248,17 +248,17 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("tab");
-        QTest::addColumn<bool>("discountFocused");
-        QTest::newRow("F3: combined") << int(Qt::Key_F3) << 1 << false;
-        QTest::newRow("F2: combined") << int(Qt::Key_F2) << 1 << false;
-        QTest::newRow("F1: cash") << int(Qt::Key_F1) << 0 << false;
-        QTest::newRow("F4: the discount") << int(Qt::Key_F4) << 0 << true;
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("F3: combined, at its cash") << int(Qt::Key_F3) << 1 << "Edit7";
+        QTest::newRow("F2: combined, at its cash") << int(Qt::Key_F2) << 1 << "Edit7";
+        QTest::newRow("F1: cash, at the tendered amount") << int(Qt::Key_F1) << 0 << "Edit5";
+        QTest::newRow("F4: the discount") << int(Qt::Key_F4) << 0 << "Edit4";
     }
     void keys()
     {
         QFETCH(int, key);
         QFETCH(int, tab);
-        QFETCH(bool, discountFocused);
+        QFETCH(QString, focused);
         ShopFixture f;
         Tfqiandan_shoukuan d;
         d.show();
@@ -266,7 +266,10 @@ private slots:
         d.PageControl1->setCurrentIndex(key == Qt::Key_F1 ? 1 : 0);
         QTest::keyClick(d.DBGridEh1, Qt::Key(key));
         QCOMPARE(d.PageControl1->currentIndex(), tab);
-        QCOMPARE(d.Edit4->hasFocus(), discountFocused);
+        const QHash<QString, QLineEdit *> boxes{{"Edit4", d.Edit4}, {"Edit5", d.Edit5},
+                                                {"Edit7", d.Edit7}};
+        QVERIFY(boxes.value(focused)->hasFocus());
+        QCOMPARE(boxes.value(focused)->selectedText(), boxes.value(focused)->text());
         QTest::keyClick(d.Edit9, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QVERIFY(f.messages.shown.isEmpty());
