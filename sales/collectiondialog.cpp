@@ -165,7 +165,11 @@ void Tfqiandan_shoukuan::setTotal(Money total)
 
 void Tfqiandan_shoukuan::FormShow()
 {
-    ui::guarded(this, [this] {
+    // Nothing of the previous bill may be collected for this one.
+    m_loaded = false;
+    m_lineSum = Money();
+    setTotal(Money());
+    m_loaded = ui::guarded(this, [this] {
         ADOQuery1->open(QStringLiteral("select * from 销售明细表 where 销售单号=:销售单号"),
                         {{QStringLiteral("销售单号"), SaleNo}});
         Edit2->setText(ADOQuery1->eof() ? QString() : ADOQuery1->text(QStringLiteral("会员卡号")));
@@ -225,6 +229,8 @@ void Tfqiandan_shoukuan::Button1Click()
 
 void Tfqiandan_shoukuan::collect()
 {
+    if (!m_loaded)
+        throw store::Error(QStringLiteral("签单没有读出，不能收款，请关闭后重新选择签单"));
     store::Database &db = *DM->ADOConnection1;
     const bool cash = PageControl1->currentIndex() == CashTab;
     // Every box is read before anything is written: one that holds no number stops here.

@@ -67,4 +67,5 @@ private:
 
     store::Money m_total;
     store::Money m_lineSum;
+    bool m_loaded = false; // the bill was read when the dialog opened
 };

@@ -317,6 +317,40 @@ private slots:
         QCOMPARE(billRows(db, other).first(), QString("现金,10,100,10,10,,,"));
     }
 
+    // A statement the database refuses rolls the whole collection back: the bill stays open,
+    // the balance as it was; the dialog says so and closes.
+    void failedCollection_data()
+    {
+        QTest::addColumn<bool>("combined");
+        QTest::newRow("cash") << false;
+        QTest::newRow("combined with stored value") << true;
+    }
+    void failedCollection()
+    {
+        QFETCH(bool, combined);
+        ShopFixture f;
+        auto &db = f.db();
+        addMember(db, "12", "0", "30");
+        const QString no = signedBill(db, f.clock.time, "12", "", {{"可乐", "10", "2"}});
+        db.exec("create trigger 锁定 before update on 销售明细表 "
+                "begin select raise(abort, '销售明细表被锁定'); end");
+        Tfqiandan_shoukuan d;
+        d.SaleNo = no;
+        d.CardNo = "12";
+        d.show();
+        if (combined) {
+            QTest::keyClick(d.Edit5, Qt::Key_F3);
+            retype(d.Edit7, "10");
+            retype(d.Edit9, "10");
+        }
+        QTest::keyClick(d.DBGridEh1, Qt::Key_Return);
+        QCOMPARE(f.messages.shown.size(), 2);
+        QCOMPARE(f.messages.shown[1].text.section('\n', 0, 0), sales::kCollectionFailed);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(billRows(db, no).first(), QString("签单,20,100,,,,,"));
+        QCOMPARE(memberValue(db, "12", "帐户余额"), m("30"));
+    }
+
     // Both end days are included, from the first midnight to the one after the last day; only
     // open signed bills of matching signers are listed; the list prints as "签单报表".
     void queryAndReport()
