@@ -33,9 +33,11 @@ BenchShop &billShop()
             "with recursive n(i) as (select 0 union all select i+1 from n where i < :last) "
             "insert into 销售明细表 (销售单号, 日期时间, 品名, 条形码, 销售价, 数量, 打折, 金额合计, "
             "折后金额, 操作员, 收款方式, 签单人) "
-            "select strftime('%Y%m%d', :start, '+' || (i / 10000) || ' days') || printf('%04d', i % 10000 / 3 + 1), "
-            "datetime(:start, '+' || (i / 10000) || ' days', '+' || (i % 10000 * 8) || ' seconds'), "
-            "'商品' || (i % 5000), '69' || (i % 5000), 25000, 20000, 1000000, 50000, 150000, 'admin', "
+            "select strftime('%Y%m%d', :start, '+' || (i / 10000) || ' days') "
+            "|| printf('%04d', i % 10000 / 3 + 1), "
+            "datetime(:start, '+' || (i / 10000) || ' days', '+' || (i % 10000 * 8) "
+            "|| ' seconds'), '商品' || (i % 5000), '69' || (i % 5000), 25000, 20000, 1000000, "
+            "50000, 150000, 'admin', "
             "case when i % 10000 / 3 % 7 = 0 then '签单' end, "
             "case when i % 10000 / 3 % 7 = 0 then '顾客' || (i % 10000 / 3 % 50) end from n"),
             {{"last", kSaleRows - 1}, {"start", kLastDay.addDays(1 - kDays)}});
@@ -44,7 +46,11 @@ BenchShop &billShop()
     return *s;
 }
 
-QString billOfLastDay(int n) { return kLastDay.toString("yyyyMMdd") + QString::asprintf("%04d", 1 + 7 * n); }
+// The n-th open signed bill of the last day.
+QString billOfLastDay(int n)
+{
+    return kLastDay.toString("yyyyMMdd") + QString::asprintf("%04d", 1 + 7 * n);
+}
 } // namespace
 
 // 查询 with an empty name box, the first screen shown. Arg: 0 the last day, 1 all 100 days,

@@ -1,6 +1,5 @@
 #include "giftlist.h"
 
-#include "pendingrow.h"
 #include "redemptionops.h"
 
 #include "store/datamodule.h"
@@ -64,9 +63,22 @@ void TFjifen_duihuan_shangpin::FormShow()
     ui::guarded(this, [this] { ADOQuery1->open(members::kGiftsByPoints); });
 }
 
+bool TFjifen_duihuan_shangpin::settleRow()
+{
+    // A new row left blank is dropped; anything typed is written.
+    if (ADOQuery1->state() == store::RecordSet::State::Insert
+        && ADOQuery1->text(QStringLiteral("商品名称")).isEmpty()
+        && ADOQuery1->text(QStringLiteral("兑换积分")).isEmpty()) {
+        ADOQuery1->cancel();
+        return true;
+    }
+    return !ADOQuery1->isEditing() || ui::guarded(this, [this] { ADOQuery1->post(); });
+}
+
 void TFjifen_duihuan_shangpin::Button1Click()
 {
-    if (!members::writePendingRow(this, ADOQuery1))
+    // A row still typed in stays until it can be written.
+    if (!settleRow())
         return;
     if (!ui::guarded(this, [this] { ADOQuery1->append(); }))
         return;
@@ -103,7 +115,8 @@ void TFjifen_duihuan_shangpin::Button4Click() { close(); }
 
 void TFjifen_duihuan_shangpin::done(int result)
 {
-    // Closing leaves the row changed in the grid: it is written.
-    members::writePendingRow(this, ADOQuery1);
+    // Closing leaves the row typed in the grid: it is written, or dropped when it cannot be.
+    if (!settleRow())
+        ADOQuery1->cancel();
     QDialog::done(result);
 }

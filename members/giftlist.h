@@ -31,4 +31,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void done(int result) override;
+
+private:
+    bool settleRow();
 };

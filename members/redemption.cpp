@@ -190,7 +190,10 @@ void TFjifen_duihuan::Button3Click()
         return;
     }
     QList<members::Member> found;
-    if (!ui::guarded(this, [&] { found = members::membersWithCard(*DM->ADOConnection1, Edit1->text()); }))
+    const bool read = ui::guarded(this, [&] {
+        found = members::membersWithCard(*DM->ADOConnection1, Edit1->text());
+    });
+    if (!read)
         return;
     if (found.isEmpty()) {
         Label10->setText(members::kNoMemberNo);

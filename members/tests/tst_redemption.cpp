@@ -97,7 +97,8 @@ private slots:
         QTest::newRow("one unit too many") << "id" << "100.0001" << members::kPointsShort << "100";
         QTest::newRow("no member identified")
             << members::kNoMemberNo << "10" << members::kRedemptionNeedsMember << "100";
-        QTest::newRow("zero points") << "id" << "0" << members::kRedemptionPointsNotPositive << "100";
+        QTest::newRow("zero points")
+            << "id" << "0" << members::kRedemptionPointsNotPositive << "100";
         QTest::newRow("negative points")
             << "id" << "-5" << members::kRedemptionPointsNotPositive << "100";
         QTest::newRow("points no number") << "id" << "" << "error" << "100";
@@ -146,7 +147,8 @@ private slots:
 
         testsupport::typeText(w.Edit1, "100");
         QTest::mouseClick(w.Button3, Qt::LeftButton);
-        QCOMPARE(QStringList({w.Label10->text(), w.ComboBox1->currentText(), w.ComboBox2->currentText(),
+        QCOMPARE(QStringList({w.Label10->text(), w.ComboBox1->currentText(),
+                              w.ComboBox2->currentText(),
                               w.Edit2->text(), w.Edit3->text(), w.Edit4->text(), w.Edit5->text()}),
                  QStringList({QString::number(id), "甲", "金卡", "厂", "100", "1", "路"}));
 
@@ -352,6 +354,8 @@ private slots:
         QTest::mouseClick(w.Button3, Qt::LeftButton);
         QVERIFY(f.messages.shown.isEmpty());
 
+        // A second 添加 drops a row left blank and keeps one typed in.
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(w.ADOQuery1->rowCount(), 3);
         w.ADOQuery1->setField("商品名称", "水杯");
@@ -360,16 +364,25 @@ private slots:
         QCOMPARE(f.messages.texts(), QStringList{"保存成功"});
         QCOMPARE(db.query("select * from 积分兑换商品 where 商品名称='水杯'").money("兑换积分"),
                  m("12.5"));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        w.ADOQuery1->setField("商品名称", "杯垫");
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(members::giftNames(db), QStringList({"雨伞", "毛巾", "水杯", "杯垫"}));
+        // The blank row the last 添加 left is not written on closing.
+        w.close();
+        w.show();
+        QCOMPARE(w.ADOQuery1->rowCount(), 4);
 
+        // The first row is the gift without a price.
         f.messages.clear();
         f.messages.answers = {false, true};
         w.ADOQuery1->setCurrentRow(0);
         QTest::mouseClick(w.Button2, Qt::LeftButton);
-        QCOMPARE(db.query("select count(*) as n from 积分兑换商品").integer("n"), 3);
+        QCOMPARE(db.query("select count(*) as n from 积分兑换商品").integer("n"), 4);
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QCOMPARE(f.messages.texts(), QStringList(2, "确实要删除吗？"));
         QCOMPARE(f.messages.shown[0].caption, QString("澄垣voravovu"));
-        QCOMPARE(members::giftNames(db), QStringList({"雨伞", "水杯"}));
+        QCOMPARE(members::giftNames(db), QStringList({"雨伞", "毛巾", "水杯"}));
     }
 };
 

@@ -108,7 +108,8 @@ private slots:
         QTest::addColumn<QString>("balance");
         QTest::newRow("cash, voucher and stored value")
             << true << QStringList{"20", "10", "20", "0"} << "" << "10";
-        QTest::newRow("the whole balance") << true << QStringList{"20", "0", "30", "0"} << "" << "0";
+        QTest::newRow("the whole balance")
+            << true << QStringList{"20", "0", "30", "0"} << "" << "0";
         QTest::newRow("stored value above the balance")
             << true << QStringList{"10", "0", "40", "0"} << sales::kBalanceShort << "30";
         QTest::newRow("amounts short of the total")
