@@ -141,6 +141,7 @@ const MainItem kMenuItems[] = {
     {"基础数据/供应商管理", "TFgonghuoshang_list", Opens::Modal},
     {"积分管理/积分兑换", "TFjifen_duihuan", Opens::Modal},
     {"积分管理/积分兑换查询", "TFjifen_duihuan_chaxun", Opens::Modal},
+    {"积分管理/积分兑换商品设置", "TFjifen_duihuan_shangpin", Opens::Modal},
     {"查询/销售查询", "TFxiaoshou_chaxun", Opens::Show},
     {"查询/入库查询", "TFruku_chaxun", Opens::Show},
     {"查询/出库查询", "TFchuku_chaxun", Opens::Show},

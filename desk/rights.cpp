@@ -21,6 +21,8 @@ const QList<GatedElement> &gatedElements()
         add("基础数据/供应商管理", 2, 5);
         add("积分管理/积分兑换", 3, 1);
         add("积分管理/积分兑换查询", 3, 2);
+        // The gift list goes with the redemption desk it serves.
+        add("积分管理/积分兑换商品设置", 3, 1);
         add("查询/销售查询", 4, 1);
         add("查询/入库查询", 4, 2);
         add("查询/出库查询", 4, 3);

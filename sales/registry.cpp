@@ -1,12 +1,14 @@
 #include "registry.h"
 
 #include "checkoutwindow.h"
+#include "collectiondialog.h"
 #include "discountdialog.h"
 #include "memberdialog.h"
 #include "paymentdialog.h"
 #include "quantitydialog.h"
 #include "returnwindow.h"
 #include "salesquery.h"
+#include "signedbillquery.h"
 
 #include "ui/windows.h"
 
@@ -20,4 +22,6 @@ void registerSalesWindows()
     ui::registerFactory("TFshoukuan_tishi", [] { return new TFshoukuan_tishi; });
     ui::registerFactory("TFtuihuo", [] { return new TFtuihuo; });
     ui::registerFactory("TFxiaoshou_chaxun", [] { return new TFxiaoshou_chaxun; });
+    ui::registerFactory("Tqiandan_chaxun", [] { return new Tqiandan_chaxun; });
+    ui::registerFactory("Tfqiandan_shoukuan", [] { return new Tfqiandan_shoukuan; });
 }

@@ -152,20 +152,17 @@ ReturnedSale returnSale(Database &db, const QString &saleNo)
     ReturnedSale back;
     back.rows = rows.recordCount();
     Money lineSum;
-    bool collectedCombined = false;
     for (rows.first(); !rows.eof(); rows.next()) {
         stock::takeBack(db, rows.text("品名"), rows.money("数量"));
         lineSum += rows.money("金额合计");
         if (back.card.isEmpty())
             back.card = rows.text("会员卡号");
-        if (rows.text("收款方式") == QStringLiteral("联合结账"))
-            collectedCombined = true;
     }
     rows.first();
     if (!back.card.isEmpty()) {
-        // The sale credited its total; a combined collection of a signed bill credited the
-        // same sum again. 账户支付 holds the stored value the sale or its collection took.
-        back.points = collectedCombined ? lineSum + lineSum : lineSum;
+        // The sale credited its total once, also for a signed bill collected later.
+        // 账户支付 holds the stored value the sale or its collection took.
+        back.points = lineSum;
         back.storedValue = rows.money("账户支付");
         members::debitPoints(db, back.card, back.points);
         members::refundStoredValue(db, back.card, back.storedValue);

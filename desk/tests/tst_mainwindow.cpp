@@ -243,6 +243,7 @@ private slots:
         QTest::newRow("menu, modal window") << "基础数据/区域设置" << "Tqvyu_shezhi";
         QTest::newRow("menu, running accounts") << "日常工作/往来账务" << "TFwanglai_zhangwu";
         QTest::newRow("points button") << "工具栏/积分兑换" << "TFjifen_duihuan";
+        QTest::newRow("gift list") << "积分管理/积分兑换商品设置" << "TFjifen_duihuan_shangpin";
     }
     void unbuiltItemsSaySo()
     {

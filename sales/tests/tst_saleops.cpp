@@ -1,5 +1,6 @@
 #include "salesfixture.h"
 
+#include "sales/billops.h"
 #include "sales/saleops.h"
 #include "store/datamodule.h"
 #include "testsupport/testmain.h"
@@ -292,13 +293,12 @@ private slots:
         s.payment.mode = PayMode::SignedBill;
         const QString no = sales::settle(db, s, f.clock.time).saleNo;
         if (collection == "现金") {
-            db.exec("update 销售明细表 set 折后金额=:t,收款方式='现金',实付货款=:t,现金收入=:t "
-                    "where 销售单号=:n", {{"t", m("27")}, {"n", no}});
+            sales::collectCash(db, no, m("50"), m("27"), m("9"));
         } else if (collection == "联合结账") {
-            db.exec("update 客户资料 set 积分=积分+:积分,帐户余额=帐户余额-:本次消费 "
-                    "where 手工编码='12'", {{"积分", m("30")}, {"本次消费", m("10")}});
-            db.exec("update 销售明细表 set 实付货款=折后金额,现金收入=:c,账户支付=:a,"
-                    "收款方式='联合结账' where 销售单号=:n", {{"c", m("20")}, {"a", m("10")}, {"n", no}});
+            sales::CombinedPayment pay;
+            pay.cash = m("20");
+            pay.storedValue = m("10");
+            sales::collectCombined(db, no, "12", m("30"), pay);
         }
         const auto back = sales::returnSale(db, no);
         QCOMPARE(back.card, QString("12"));
