@@ -1,12 +1,14 @@
 #include "registry.h"
 
 #include "checkoutwindow.h"
+#include "daysummary.h"
 #include "discountdialog.h"
 #include "memberdialog.h"
 #include "paymentdialog.h"
 #include "quantitydialog.h"
 #include "returnwindow.h"
 #include "salesquery.h"
+#include "shiftsummary.h"
 
 #include "ui/windows.h"
 
@@ -20,4 +22,6 @@ void registerSalesWindows()
     ui::registerFactory("TFshoukuan_tishi", [] { return new TFshoukuan_tishi; });
     ui::registerFactory("TFtuihuo", [] { return new TFtuihuo; });
     ui::registerFactory("TFxiaoshou_chaxun", [] { return new TFxiaoshou_chaxun; });
+    ui::registerFactory("TFjiaoban_duizhang", [] { return new TFjiaoban_duizhang; });
+    ui::registerFactory("TFyingye_ribao", [] { return new TFyingye_ribao; });
 }

@@ -1,0 +1,249 @@
+#include "closeops.h"
+
+#include "store/audit.h"
+#include "store/runtime.h"
+
+#include <algorithm>
+
+namespace sales {
+
+using store::Database;
+using store::Params;
+using store::Query;
+
+Money lineCost(Money unitCost, Money quantity)
+{
+    return Money::mulDiv({unitCost, quantity}, Money::fromInt(1));
+}
+
+Money costNow(Database &db, const QString &name, const QString &barcode)
+{
+    const Query stock = db.query(QStringLiteral("select 单位成本 from 库存总表 where 品名=:品名"),
+                                 {{"品名", name}});
+    if (!stock.isEmpty() && !stock.isNull("单位成本"))
+        return stock.money("单位成本");
+    const Query product = db.query(
+        QStringLiteral("select 成本 from 产品列表 where 条形码=:条形码"), {{"条形码", barcode}});
+    return product.isEmpty() ? Money() : product.money("成本");
+}
+
+void recordCollection(Database &db, const BillCollection &c)
+{
+    db.exec(QStringLiteral("insert into 签单收款记录 (销售单号,收款时间,操作员,工作站,收款方式,"
+                           "收款金额,收现金,收代金卷,收信用卡,收储值) values (:销售单号,:收款时间,"
+                           ":操作员,:工作站,:收款方式,:收款金额,:收现金,:收代金卷,:收信用卡,:收储值)"),
+            {{"销售单号", c.saleNo},
+             {"收款时间", store::clock().now()},
+             {"操作员", caozuoyuan.isNull() ? QStringLiteral("") : caozuoyuan},
+             {"工作站", store::workstation().left(50)},
+             {"收款方式", c.mode},
+             {"收款金额", c.total},
+             {"收现金", c.cash},
+             {"收代金卷", c.voucher},
+             {"收信用卡", c.creditCard},
+             {"收储值", c.storedValue}});
+    store::audit(db, store::kAuditBillCollected,
+                 QStringLiteral("单号 %1，%2，金额 %3，现金 %4")
+                     .arg(c.saleNo, c.mode, c.total.toString(), c.cash.toString()));
+}
+
+Money expectedCash(const CloseTotals &t)
+{
+    return t.cashTotal + t.combinedCash + t.collectedCash - t.refundCash;
+}
+
+Money cashDifference(Money counted, const CloseTotals &t) { return counted - expectedCash(t); }
+
+QList<CloseLine> closeLines(const CloseTotals &t)
+{
+    auto counted = [](int n, Money m) { return QStringLiteral("%1 笔  %2").arg(n).arg(m.toString()); };
+    return {
+        {QStringLiteral("销售笔数"), QString::number(t.sales)},
+        {QStringLiteral("销售总额"), t.total.toString()},
+        {QStringLiteral("现金"), counted(t.cashSales, t.cashTotal)},
+        {QStringLiteral("签单"), counted(t.signedBills, t.signedBillTotal)},
+        {QStringLiteral("联合结账"), counted(t.combinedSales, t.combinedTotal)},
+        {QStringLiteral("  其中现金"), t.combinedCash.toString()},
+        {QStringLiteral("  其中代金卷"), t.combinedVoucher.toString()},
+        {QStringLiteral("  其中信用卡"), t.combinedCreditCard.toString()},
+        {QStringLiteral("  其中储值"), t.combinedStoredValue.toString()},
+        {QStringLiteral("退货"), counted(t.returns, t.returnAmount)},
+        {QStringLiteral("  退还现金"), t.refundCash.toString()},
+        {QStringLiteral("签单收现金"), counted(t.collections, t.collectedCash)},
+        {QStringLiteral("应有现金"), expectedCash(t).toString()},
+    };
+}
+
+namespace {
+
+QString hourOf(const Database &db, const QString &column)
+{
+    return db.engine() == store::Engine::Postgres
+        ? QStringLiteral("to_char(%1, 'HH24')").arg(column)
+        : QStringLiteral("substr(%1, 12, 2)").arg(column);
+}
+
+// A sale's mode when it was made: a collected bill still says it was signed for.
+const QString kModeOfSale = QStringLiteral(
+    "case when max(收款方式) in ('签单','现金','联合结账') then '签单' "
+    "when max(代金卷) is null then '现金' else '联合结账' end");
+
+// One row per payment mode and hour: the sales still on record and those returned since.
+QString salesByModeAndHour(const Database &db, bool byOperator)
+{
+    const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
+    const QString soldBy = byOperator ? QStringLiteral(" and 销售操作员=:操作员") : QString();
+    return QStringLiteral(
+               "select 结账方式, 小时, count(*) as 笔数, sum(金额) as 金额, "
+               "sum(现金收入) as 现金收入, sum(代金卷) as 代金卷, sum(信用卡收取) as 信用卡收取, "
+               "sum(账户支付) as 账户支付 from ("
+               "select %1 as 结账方式, %2 as 小时, max(折后金额) as 金额, "
+               "max(现金收入) as 现金收入, max(代金卷) as 代金卷, max(信用卡收取) as 信用卡收取, "
+               "max(账户支付) as 账户支付 from 销售明细表 "
+               "where 日期时间 between :sj1 and :sj2%3 group by 销售单号 "
+               "union all "
+               "select 结账方式, %4, 金额, 退现金, 退代金卷, 退信用卡, 退储值 from 退货记录 "
+               "where 销售时间 between :sj1 and :sj2%5) as s group by 结账方式, 小时")
+        .arg(kModeOfSale, hourOf(db, QStringLiteral("min(日期时间)")), op,
+             hourOf(db, QStringLiteral("销售时间")), soldBy);
+}
+
+CloseTotals totalsWithHours(Database &db, const QDateTime &from, const QDateTime &to,
+                            const QString &operatorName, std::array<Money, 24> *byHour)
+{
+    const bool byOperator = !operatorName.isEmpty();
+    Params p{{"sj1", from}, {"sj2", to}};
+    if (byOperator)
+        p.set("操作员", operatorName);
+
+    CloseTotals t;
+    Query q = db.query(salesByModeAndHour(db, byOperator), p);
+    for (q.first(); !q.eof(); q.next()) {
+        const QString mode = q.text("结账方式");
+        const int n = int(q.integer("笔数"));
+        const Money amount = q.money("金额");
+        t.sales += n;
+        t.total += amount;
+        if (mode == kModeSignedBill) {
+            t.signedBills += n;
+            t.signedBillTotal += amount;
+        } else if (mode == kModeCombined) {
+            t.combinedSales += n;
+            t.combinedTotal += amount;
+            t.combinedCash += q.money("现金收入");
+            t.combinedVoucher += q.money("代金卷");
+            t.combinedCreditCard += q.money("信用卡收取");
+            t.combinedStoredValue += q.money("账户支付");
+        } else {
+            t.cashSales += n;
+            t.cashTotal += amount;
+        }
+        const int hour = q.text("小时").toInt();
+        if (byHour && hour >= 0 && hour < 24)
+            (*byHour)[size_t(hour)] += amount;
+    }
+
+    const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
+    const Query r = db.query(QStringLiteral("select count(*) as 笔数, sum(金额) as 金额, "
+                                            "sum(退现金) as 退现金 from 退货记录 "
+                                            "where 退货时间 between :sj1 and :sj2")
+                                 + op,
+                             p);
+    t.returns = int(r.integer("笔数"));
+    t.returnAmount = r.money("金额");
+    t.refundCash = r.money("退现金");
+
+    const Query c = db.query(QStringLiteral("select count(*) as 笔数, sum(收现金) as 收现金 "
+                                            "from 签单收款记录 where 收款时间 between :sj1 and :sj2")
+                                 + op,
+                             p);
+    t.collections = int(c.integer("笔数"));
+    t.collectedCash = c.money("收现金");
+    return t;
+}
+
+QList<ProductFigure> topProducts(Database &db, const Params &range, const QString &orderBy)
+{
+    QList<ProductFigure> out;
+    Query q = db.query(QStringLiteral("select 品名, sum(数量) as 数量, sum(金额合计) as 金额合计 "
+                                      "from 销售明细表 where 日期时间 between :sj1 and :sj2 "
+                                      "group by 品名 order by %1 desc, 品名 limit %2")
+                           .arg(orderBy)
+                           .arg(kTopProducts),
+                       range);
+    for (q.first(); !q.eof(); q.next())
+        out.push_back({q.text("品名"), q.money("数量"), q.money("金额合计")});
+    return out;
+}
+
+std::pair<QDateTime, QDateTime> wholeDays(const QDate &from, const QDate &to)
+{
+    return {QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))};
+}
+
+} // namespace
+
+CloseTotals closeTotals(Database &db, const QDateTime &from, const QDateTime &to,
+                        const QString &operatorName)
+{
+    return totalsWithHours(db, from, to, operatorName, nullptr);
+}
+
+QDateTime shiftStart(Database &db, const QString &operatorName, const QDate &day)
+{
+    const Query q = db.query(QStringLiteral("select min(日期时间) as 日期时间 from 销售明细表 "
+                                            "where 日期时间 between :sj1 and :sj2 and 操作员=:操作员"),
+                             {{"sj1", day},
+                              {"sj2", QDateTime(day, QTime(23, 59, 59))},
+                              {"操作员", operatorName}});
+    const QDateTime first = q.isEmpty() ? QDateTime() : q.dateTime("日期时间");
+    return first.isValid() ? first : QDateTime(day, QTime(0, 0));
+}
+
+QStringList operatorNames(Database &db)
+{
+    QStringList names;
+    for (Query q = db.query(QStringLiteral("select 用户名 from 登陆表")); !q.eof(); q.next())
+        names << q.text("用户名");
+    return names;
+}
+
+DayReport dayReport(Database &db, const QDate &from, const QDate &to)
+{
+    DayReport d;
+    d.from = from;
+    d.to = to;
+    const auto [start, end] = wholeDays(from, to);
+    d.totals = totalsWithHours(db, start, end, QString(), &d.byHour);
+
+    const Params range{{"sj1", start}, {"sj2", end}};
+    d.topByAmount = topProducts(db, range, QStringLiteral("金额合计"));
+    d.topByQuantity = topProducts(db, range, QStringLiteral("数量"));
+
+    const Query m = db.query(QStringLiteral("select sum(金额合计) as 金额合计, "
+                                            "sum(成本金额) as 成本金额, "
+                                            "count(*) - count(成本金额) as 笔数 from 销售明细表 "
+                                            "where 日期时间 between :sj1 and :sj2"),
+                             range);
+    d.keptSales = m.money("金额合计");
+    d.cost = m.money("成本金额");
+    d.linesWithoutCost = int(m.integer("笔数"));
+
+    const auto [weekStart, weekEnd] = wholeDays(from.addDays(-7), to.addDays(-7));
+    d.weekBefore = closeTotals(db, weekStart, weekEnd);
+    return d;
+}
+
+QString changePercent(Money before, Money now)
+{
+    if (before.isZero())
+        return {};
+    // In tenths of a percent, rounded once.
+    const Money tenths = Money::mulDiv({now - before, Money::fromInt(1000)}, before);
+    const qint64 units = tenths.units() / Money::Scale;
+    const qint64 whole = units / 10, tenth = std::abs(units % 10);
+    const QString sign = (units < 0 && whole == 0) ? QStringLiteral("-") : QString();
+    return QStringLiteral("%1%2.%3%").arg(sign).arg(whole).arg(tenth);
+}
+
+} // namespace sales
