@@ -71,6 +71,15 @@ static void BM_DaySummaryMonth(benchmark::State &state)
 }
 BENCHMARK(BM_DaySummaryMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same figures without the charts: what the database part costs.
+static void BM_DayFiguresMonth(benchmark::State &state)
+{
+    store::Database &db = bigShop().db();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sales::dayReport(db, kLastDay.addDays(-29), kLastDay));
+}
+BENCHMARK(BM_DayFiguresMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // One cashier's shift: the whole last day (10,000 rows, a fifth of them the cashier's).
 static void BM_ShiftSummary(benchmark::State &state)
 {

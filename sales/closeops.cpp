@@ -88,7 +88,8 @@ const QString kModeOfSale = QStringLiteral(
     "case when max(收款方式) in ('签单','现金','联合结账') then '签单' "
     "when max(代金卷) is null then '现金' else '联合结账' end");
 
-// One row per payment mode and hour: the sales still on record and those returned since.
+// One row per payment mode and hour: the sales still on record and those returned since. A
+// sale's rows share their time, so grouping by time and number follows the index.
 QString salesByModeAndHour(const Database &db, bool byOperator)
 {
     const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
@@ -100,11 +101,11 @@ QString salesByModeAndHour(const Database &db, bool byOperator)
                "select %1 as 结账方式, %2 as 小时, max(折后金额) as 金额, "
                "max(现金收入) as 现金收入, max(代金卷) as 代金卷, max(信用卡收取) as 信用卡收取, "
                "max(账户支付) as 账户支付 from 销售明细表 "
-               "where 日期时间 between :sj1 and :sj2%3 group by 销售单号 "
+               "where 日期时间 between :sj1 and :sj2%3 group by 日期时间, 销售单号 "
                "union all "
                "select 结账方式, %4, 金额, 退现金, 退代金卷, 退信用卡, 退储值 from 退货记录 "
                "where 销售时间 between :sj1 and :sj2%5) as s group by 结账方式, 小时")
-        .arg(kModeOfSale, hourOf(db, QStringLiteral("min(日期时间)")), op,
+        .arg(kModeOfSale, hourOf(db, QStringLiteral("日期时间")), op,
              hourOf(db, QStringLiteral("销售时间")), soldBy);
 }
 
@@ -162,18 +163,42 @@ CloseTotals totalsWithHours(Database &db, const QDateTime &from, const QDateTime
     return t;
 }
 
-QList<ProductFigure> topProducts(Database &db, const Params &range, const QString &orderBy)
+// The best sellers and the margin in one pass over the kept lines.
+void productsAndMargin(Database &db, const Params &range, DayReport &d)
 {
-    QList<ProductFigure> out;
-    Query q = db.query(QStringLiteral("select 品名, sum(数量) as 数量, sum(金额合计) as 金额合计 "
-                                      "from 销售明细表 where 日期时间 between :sj1 and :sj2 "
-                                      "group by 品名 order by %1 desc, 品名 limit %2")
-                           .arg(orderBy)
-                           .arg(kTopProducts),
-                       range);
-    for (q.first(); !q.eof(); q.next())
-        out.push_back({q.text("品名"), q.money("数量"), q.money("金额合计")});
-    return out;
+    QList<ProductFigure> all;
+    db.forEachRow(QStringLiteral("select 品名, sum(数量) as 数量, sum(金额合计) as 金额合计, "
+                                 "sum(成本金额) as 成本金额, count(*) - count(成本金额) as 笔数 "
+                                 "from 销售明细表 where 日期时间 between :sj1 and :sj2 group by 品名"),
+                  range, [&](const QVariantList &row) {
+                      const Money amount = store::toMoney(row[2]);
+                      all.push_back({row[0].toString(), store::toMoney(row[1]), amount});
+                      d.keptSales += amount;
+                      d.cost += store::toMoney(row[3]);
+                      d.linesWithoutCost += row[4].toInt();
+                      return true;
+                  });
+    auto best = [&](Money ProductFigure::*by) {
+        QList<ProductFigure> top = all;
+        const auto n = std::min<qsizetype>(kTopProducts, top.size());
+        std::partial_sort(top.begin(), top.begin() + n, top.end(),
+                          [&](const ProductFigure &a, const ProductFigure &b) {
+                              return a.*by != b.*by ? a.*by > b.*by : a.name < b.name;
+                          });
+        top.resize(n);
+        return top;
+    };
+    d.topByAmount = best(&ProductFigure::amount);
+    d.topByQuantity = best(&ProductFigure::quantity);
+}
+
+// What the returned sales of a range had been sold for.
+Money returnedSales(Database &db, const Params &range)
+{
+    return db.query(QStringLiteral("select sum(金额) as 金额 from 退货记录 "
+                                   "where 销售时间 between :sj1 and :sj2"),
+                    range)
+        .money("金额");
 }
 
 std::pair<QDateTime, QDateTime> wholeDays(const QDate &from, const QDate &to)
@@ -217,20 +242,17 @@ DayReport dayReport(Database &db, const QDate &from, const QDate &to)
     d.totals = totalsWithHours(db, start, end, QString(), &d.byHour);
 
     const Params range{{"sj1", start}, {"sj2", end}};
-    d.topByAmount = topProducts(db, range, QStringLiteral("金额合计"));
-    d.topByQuantity = topProducts(db, range, QStringLiteral("数量"));
+    productsAndMargin(db, range, d);
+    d.lineSales = d.keptSales + returnedSales(db, range);
 
-    const Query m = db.query(QStringLiteral("select sum(金额合计) as 金额合计, "
-                                            "sum(成本金额) as 成本金额, "
-                                            "count(*) - count(成本金额) as 笔数 from 销售明细表 "
-                                            "where 日期时间 between :sj1 and :sj2"),
-                             range);
-    d.keptSales = m.money("金额合计");
-    d.cost = m.money("成本金额");
-    d.linesWithoutCost = int(m.integer("笔数"));
-
+    // The line amounts alone come from the index; the week before needs nothing else.
     const auto [weekStart, weekEnd] = wholeDays(from.addDays(-7), to.addDays(-7));
-    d.weekBefore = closeTotals(db, weekStart, weekEnd);
+    const Params weekBefore{{"sj1", weekStart}, {"sj2", weekEnd}};
+    d.lineSalesWeekBefore = db.query(QStringLiteral("select sum(金额合计) as 金额合计 from 销售明细表 "
+                                                    "where 日期时间 between :sj1 and :sj2"),
+                                     weekBefore)
+                                .money("金额合计")
+                            + returnedSales(db, weekBefore);
     return d;
 }
 

@@ -96,7 +96,9 @@ struct DayReport
     Money keptSales, cost;          // line amounts and their cost at the time of sale
     int linesWithoutCost = 0;       // lines sold before costs were recorded
     Money margin() const { return keptSales - cost; }
-    CloseTotals weekBefore;         // the same days one week earlier
+    // Line amounts sold, the returned sales included, here and on the same days one week
+    // earlier: the comparison.
+    Money lineSales, lineSalesWeekBefore;
 };
 
 inline constexpr int kTopProducts = 20;

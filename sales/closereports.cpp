@@ -92,9 +92,9 @@ ui::ReportLayout dayReportLayout(const DayReport &d, const QImage &hoursChart,
         {QStringLiteral("成本"), d.cost.toString()},
         {QStringLiteral("毛利"), d.margin().toString()},
         {QStringLiteral("无成本记录的行"), QString::number(d.linesWithoutCost)},
-        {QStringLiteral("上周同期销售额"), d.weekBefore.total.toString()},
-        {QStringLiteral("上周同期笔数"), QString::number(d.weekBefore.sales)},
-        {QStringLiteral("较上周同期"), changePercent(d.weekBefore.total, d.totals.total)},
+        {QStringLiteral("明细销售额"), d.lineSales.toString()},
+        {QStringLiteral("上周同期明细销售额"), d.lineSalesWeekBefore.toString()},
+        {QStringLiteral("较上周同期"), changePercent(d.lineSalesWeekBefore, d.lineSales)},
     };
     for (const CloseLine &l : side) {
         addRow(page, mid + 16, right, yr, l.caption, l.value, l.caption == QStringLiteral("毛利"));

@@ -120,8 +120,8 @@ TFyingye_ribao::TFyingye_ribao(QWidget *parent) : QWidget(parent, Qt::Window)
     QStringList captions;
     for (const sales::CloseLine &l : sales::closeLines({}))
         captions << l.caption;
-    captions << QStringLiteral("毛利") << QStringLiteral("成本") << QStringLiteral("上周同期销售额")
-             << QStringLiteral("较上周同期");
+    captions << QStringLiteral("毛利") << QStringLiteral("成本") << QStringLiteral("明细销售额")
+             << QStringLiteral("上周同期明细销售额") << QStringLiteral("较上周同期");
     int row = 0;
     for (const QString &c : std::as_const(captions)) {
         grid->addWidget(new QLabel(c, GroupBox1), row, 0);
@@ -196,9 +196,11 @@ void TFyingye_ribao::Button1Click()
             m_values.value(l.caption)->setText(l.value);
         m_values.value(QStringLiteral("毛利"))->setText(Report.margin().toString());
         m_values.value(QStringLiteral("成本"))->setText(Report.cost.toString());
-        m_values.value(QStringLiteral("上周同期销售额"))->setText(Report.weekBefore.total.toString());
+        m_values.value(QStringLiteral("明细销售额"))->setText(Report.lineSales.toString());
+        m_values.value(QStringLiteral("上周同期明细销售额"))
+            ->setText(Report.lineSalesWeekBefore.toString());
         m_values.value(QStringLiteral("较上周同期"))
-            ->setText(sales::changePercent(Report.weekBefore.total, Report.totals.total));
+            ->setText(sales::changePercent(Report.lineSalesWeekBefore, Report.lineSales));
 
         QChart *old1 = ChartView1->chart();
         QChart *old2 = ChartView2->chart();

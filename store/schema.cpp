@@ -152,6 +152,8 @@ const char *const kLaterIndexes[][3] = {
     {"ix_returns_sold", "退货记录", "销售时间"},
     {"ix_collections_time", "签单收款记录", "收款时间"},
     {"ix_audit_time", "操作日志", "发生时间"},
+    // The day's close groups a range of sale rows by sale in index order.
+    {"ix_sales_time_no", "销售明细表", "日期时间\",\"销售单号"},
 };
 
 QString quoted(const QString &id) { return u'"' + id + u'"'; }

@@ -179,7 +179,8 @@ private slots:
         QCOMPARE(second.byHour[0], m("25"));
         // A week later the same days compare with these.
         const sales::DayReport later = sales::dayReport(db, kDay.addDays(7), kDay.addDays(8));
-        QCOMPARE(later.weekBefore.total, m("35"));
+        QCOMPARE(later.lineSalesWeekBefore, m("35"));
+        QCOMPARE(both.lineSales, m("35"));
         QCOMPARE(sales::changePercent(m("35"), m("0")), QString("-100.0%"));
     }
 
