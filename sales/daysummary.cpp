@@ -50,6 +50,11 @@ QChart *hoursChart(const DayReport &d)
     chart->setAnimationOptions(QChart::NoAnimation);
     auto *x = new QBarCategoryAxis;
     x->append(hours);
+    // Twenty-four hours share the width: small upright labels stay readable, not elided.
+    QFont small = x->labelsFont();
+    small.setPointSize(7);
+    x->setLabelsFont(small);
+    x->setLabelsAngle(-90);
     auto *y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
