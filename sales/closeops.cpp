@@ -3,6 +3,8 @@
 #include "store/audit.h"
 #include "store/runtime.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace sales {
@@ -83,10 +85,14 @@ QString hourOf(const Database &db, const QString &column)
         : QStringLiteral("substr(%1, 12, 2)").arg(column);
 }
 
-// A sale's mode when it was made: a collected bill still says it was signed for.
-const QString kModeOfSale = QStringLiteral(
-    "case when max(收款方式) in ('签单','现金','联合结账') then '签单' "
-    "when max(代金卷) is null then '现金' else '联合结账' end");
+// A sale's mode when it was made: a collected bill still says it was signed for. `agg` wraps
+// each sale-level column of a group of rows.
+QString modeOfSale(const QString &agg)
+{
+    return QStringLiteral("case when %1 in ('签单','现金','联合结账') then '签单' "
+                          "when %2 is null then '现金' else '联合结账' end")
+        .arg(agg.arg(QStringLiteral("收款方式")), agg.arg(QStringLiteral("代金卷")));
+}
 
 // One row per payment mode and hour: the sales still on record and those returned since. A
 // sale's rows share their time, so grouping by time and number follows the index.
@@ -94,19 +100,26 @@ QString salesByModeAndHour(const Database &db, bool byOperator)
 {
     const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
     const QString soldBy = byOperator ? QStringLiteral(" and 销售操作员=:操作员") : QString();
+    // Every row of a sale repeats the sale's values. SQLite takes a column outside an
+    // aggregate from one row of the group, which is then as good as any and much cheaper
+    // than max(); other engines need the aggregate.
+    const QString agg = db.engine() == store::Engine::Sqlite ? QStringLiteral("%1")
+                                                              : QStringLiteral("max(%1)");
+    auto col = [&](const char *c) { return agg.arg(QString::fromUtf8(c)); };
     return QStringLiteral(
                "select 结账方式, 小时, count(*) as 笔数, sum(金额) as 金额, "
                "sum(现金收入) as 现金收入, sum(代金卷) as 代金卷, sum(信用卡收取) as 信用卡收取, "
                "sum(账户支付) as 账户支付 from ("
-               "select %1 as 结账方式, %2 as 小时, max(折后金额) as 金额, "
-               "max(现金收入) as 现金收入, max(代金卷) as 代金卷, max(信用卡收取) as 信用卡收取, "
-               "max(账户支付) as 账户支付 from 销售明细表 "
-               "where 日期时间 between :sj1 and :sj2%3 group by 日期时间, 销售单号 "
+               "select %1 as 结账方式, %2 as 小时, %3 as 金额, %4 as 现金收入, %5 as 代金卷, "
+               "%6 as 信用卡收取, %7 as 账户支付 from 销售明细表 "
+               "where 日期时间 between :sj1 and :sj2%8 group by 日期时间, 销售单号 "
                "union all "
-               "select 结账方式, %4, 金额, 退现金, 退代金卷, 退信用卡, 退储值 from 退货记录 "
-               "where 销售时间 between :sj1 and :sj2%5) as s group by 结账方式, 小时")
-        .arg(kModeOfSale, hourOf(db, QStringLiteral("日期时间")), op,
-             hourOf(db, QStringLiteral("销售时间")), soldBy);
+               "select 结账方式, %9, 金额, 退现金, 退代金卷, 退信用卡, 退储值 from 退货记录 "
+               "where 销售时间 between :sj1 and :sj2%10) as s group by 结账方式, 小时")
+        .arg(modeOfSale(agg), hourOf(db, QStringLiteral("日期时间")), col("折后金额"),
+             col("现金收入"), col("代金卷"), col("信用卡收取"), col("账户支付"), op,
+             hourOf(db, QStringLiteral("销售时间")))
+        .arg(soldBy);
 }
 
 CloseTotals totalsWithHours(Database &db, const QDateTime &from, const QDateTime &to,
@@ -163,16 +176,41 @@ CloseTotals totalsWithHours(Database &db, const QDateTime &from, const QDateTime
     return t;
 }
 
+// Letter case folded as the engine's NOCASE does: ASCII only.
+QString asciiLower(QString s)
+{
+    for (QChar &c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return s;
+}
+
 // The best sellers and the margin in one pass over the kept lines.
 void productsAndMargin(Database &db, const Params &range, DayReport &d)
 {
+    // SQLite sorts the names far faster byte by byte; names that differ in letter case only
+    // are one product, as the engine compares them, and are put together here.
+    const QString binary =
+        db.engine() == store::Engine::Sqlite ? QStringLiteral(" collate binary") : QString();
     QList<ProductFigure> all;
+    QHash<QString, qsizetype> byName;
     db.forEachRow(QStringLiteral("select 品名, sum(数量) as 数量, sum(金额合计) as 金额合计, "
                                  "sum(成本金额) as 成本金额, count(*) - count(成本金额) as 笔数 "
-                                 "from 销售明细表 where 日期时间 between :sj1 and :sj2 group by 品名"),
+                                 "from 销售明细表 where 日期时间 between :sj1 and :sj2 group by 品名")
+                      + binary,
                   range, [&](const QVariantList &row) {
+                      const QString name = row[0].toString();
+                      const Money quantity = store::toMoney(row[1]);
                       const Money amount = store::toMoney(row[2]);
-                      all.push_back({row[0].toString(), store::toMoney(row[1]), amount});
+                      const QString key = asciiLower(name);
+                      const auto found = byName.constFind(key);
+                      if (found == byName.cend()) {
+                          byName.insert(key, all.size());
+                          all.push_back({name, quantity, amount});
+                      } else {
+                          all[*found].quantity += quantity;
+                          all[*found].amount += amount;
+                      }
                       d.keptSales += amount;
                       d.cost += store::toMoney(row[3]);
                       d.linesWithoutCost += row[4].toInt();

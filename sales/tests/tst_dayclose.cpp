@@ -205,6 +205,13 @@ private slots:
         QCOMPARE(d.linesWithoutCost, 0);
         QCOMPARE(d.topByAmount.size(), 1);
         QCOMPARE(d.topByAmount[0].quantity, m("3"));
+        // A name typed in another letter case is the same product.
+        sell(db, at(11, 0, 1), "1", {}, QStringLiteral("张三"), QStringLiteral("Cola"));
+        sell(db, at(11, 5, 1), "2", {}, QStringLiteral("张三"), QStringLiteral("COLA"));
+        const sales::DayReport mixed = sales::dayReport(db, kDay.addDays(1), kDay.addDays(1));
+        QCOMPARE(mixed.topByQuantity.size(), 1);
+        QCOMPARE(mixed.topByQuantity[0].quantity, m("3"));
+        QCOMPARE(mixed.topByQuantity[0].amount, m("30"));
 
         // The window shows the same and prints it with its charts.
         f.clock.time = at(18, 0);
