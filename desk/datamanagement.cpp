@@ -98,7 +98,7 @@ void Tshujv_guanli::Button1Click()
     QString failure;
     const auto progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
     try {
-        written = store::backupDatabase(*DM->ADOConnection1, store::backupFileName(chosen), progress);
+        written = store::backupShop(*DM->ADOConnection1, store::backupFileName(chosen), progress);
     } catch (const store::Error &e) {
         failure = e.text();
     }

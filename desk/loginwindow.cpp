@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 #include "program.h"
+#include "store/audit.h"
 #include "store/datamodule.h"
 #include "store/runtime.h"
 #include "store/settings.h"
@@ -128,6 +129,9 @@ void TFlogin::Button1Click()
             QStringLiteral("select * from 登陆表 where 用户名=:nm and 密码=:ps"),
             {{QStringLiteral("nm"), name}, {QStringLiteral("ps"), notNull(Edit1->text())}});
         if (op.isEmpty()) {
+            // Nobody is logged in yet: the event names who was tried, never the password.
+            store::audit(*DM->ADOConnection1, store::kAuditLoginFailed,
+                         QStringLiteral("用户名 %1").arg(name));
             ui::info(this, QStringLiteral("您无权登陆本系统！！"));
             return;
         }

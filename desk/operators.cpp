@@ -1,5 +1,7 @@
 #include "operators.h"
 
+#include "store/audit.h"
+
 #include "store/database.h"
 #include "store/error.h"
 
@@ -99,8 +101,19 @@ void saveGroupRights(store::Database &db, int group, const QString &name, const 
 {
     if (group < 1 || group > 6)
         return;
-    db.exec(QStringLiteral("update 登陆表 set right%1=:right%1 where 用户名=:用户名").arg(group),
-            {{QStringLiteral("right%1").arg(group), text}, {QStringLiteral("用户名"), notNull(name)}});
+    store::Transaction tx(db);
+    const store::Query before = db.query(
+        QStringLiteral("select right%1 as 原权限 from 登陆表 where 用户名=:用户名").arg(group),
+        {{QStringLiteral("用户名"), notNull(name)}});
+    const int changed = db.exec(
+        QStringLiteral("update 登陆表 set right%1=:right%1 where 用户名=:用户名").arg(group),
+        {{QStringLiteral("right%1").arg(group), text}, {QStringLiteral("用户名"), notNull(name)}});
+    const QString old = before.isEmpty() ? QString() : before.text(QStringLiteral("原权限"));
+    if (changed > 0 && old != text)
+        store::audit(db, store::kAuditRights,
+                     QStringLiteral("%1 的“%2”：%3 改为 %4")
+                         .arg(notNull(name), groupLabel(group), old, text));
+    tx.commit();
 }
 
 void addOperator(store::Database &db, const QString &name, const QString &password,
@@ -116,6 +129,7 @@ void addOperator(store::Database &db, const QString &name, const QString &passwo
                   {{QStringLiteral("用户名"), name}})
              .isEmpty())
         throw store::Refusal(kNameTaken);
+    store::Transaction tx(db);
     store::Params p{{QStringLiteral("用户名"), name},
                     {QStringLiteral("密码"), password},
                     {QStringLiteral("权限"), QStringLiteral("")}};
@@ -125,6 +139,8 @@ void addOperator(store::Database &db, const QString &name, const QString &passwo
                            "right6,right7,right8,right9) values (:用户名,:密码,:权限,:right1,:right2,"
                            ":right3,:right4,:right5,:right6,:right7,:right8,:right9)"),
             p);
+    store::audit(db, store::kAuditOperator, QStringLiteral("新增操作员 %1").arg(name));
+    tx.commit();
 }
 
 QString updateOperator(store::Database &db, qint64 id, const QString &name,
@@ -138,6 +154,7 @@ QString updateOperator(store::Database &db, qint64 id, const QString &name,
          !q.eof(); q.next())
         if (q.integer(QStringLiteral("id")) != id)
             throw store::Refusal(kNameTaken);
+    store::Transaction tx(db);
     const store::Query before = db.query(QStringLiteral("select * from 登陆表 where id=:id"),
                                          {{QStringLiteral("id"), id}});
     const QString oldName = before.isEmpty() ? QString() : before.text(QStringLiteral("用户名"));
@@ -146,6 +163,11 @@ QString updateOperator(store::Database &db, qint64 id, const QString &name,
              {QStringLiteral("密码"), notNull(password)},
              {QStringLiteral("权限"), QStringLiteral("")},
              {QStringLiteral("id"), id}});
+    store::audit(db, store::kAuditOperator,
+                 oldName == notNull(name)
+                     ? QStringLiteral("修改操作员 %1 的密码").arg(oldName)
+                     : QStringLiteral("操作员 %1 改名为 %2，并修改密码").arg(oldName, notNull(name)));
+    tx.commit();
     return oldName;
 }
 
@@ -160,9 +182,12 @@ QString loggedInAfterRename(const QString &loggedIn, const QString &oldName, con
 bool deleteOperator(store::Database &db, const QString &name)
 {
     const store::Params p{{QStringLiteral("用户名"), notNull(name)}};
+    store::Transaction tx(db);
     if (db.query(QStringLiteral("select * from 登陆表 where 用户名=:用户名"), p).isEmpty())
         return false;
     db.exec(QStringLiteral("delete from 登陆表 where 用户名=:用户名"), p);
+    store::audit(db, store::kAuditOperator, QStringLiteral("删除操作员 %1").arg(notNull(name)));
+    tx.commit();
     return true;
 }
 
@@ -185,8 +210,11 @@ void changePassword(store::Database &db, const QString &loggedIn, const QString 
     if (q.isEmpty())
         throw store::Refusal(kOldPasswordWrong);
     const qint64 id = q.integer(QStringLiteral("id"));
+    store::Transaction tx(db);
     db.exec(QStringLiteral("update 登陆表 set 密码=:mm where id=:id"),
             {{QStringLiteral("mm"), newPassword}, {QStringLiteral("id"), id}});
+    store::audit(db, store::kAuditOperator, QStringLiteral("%1 修改了自己的密码").arg(loggedIn));
+    tx.commit();
 }
 
 } // namespace desk

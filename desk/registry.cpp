@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include "aboutbox.h"
+#include "auditlog.h"
 #include "datamanagement.h"
 #include "identitywindow.h"
 #include "initializationdialog.h"
@@ -23,4 +24,5 @@ void registerDeskWindows()
     ui::registerFactory(QStringLiteral("TFabout"), [] { return new TFabout; });
     ui::registerFactory(QStringLiteral("Tshujv_guanli"), [] { return new Tshujv_guanli; });
     ui::registerFactory(QStringLiteral("TFchushihua_mima"), [] { return new TFchushihua_mima; });
+    ui::registerFactory(QStringLiteral("Tcaozuo_rizhi"), [] { return new Tcaozuo_rizhi; });
 }

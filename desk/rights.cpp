@@ -28,12 +28,17 @@ const QList<GatedElement> &gatedElements()
         add("查询/出库查询", 4, 3);
         add("查询/库存查询", 4, 4);
         add("查询/签单查询", 4, 5);
+        // The day's close is a query like the sales query; the audit trail is the
+        // operator administrator's.
+        add("查询/交班对账", 4, 1);
+        add("查询/营业日报", 4, 1);
         add("系统设置/权限管理", 5, 1);
         add("系统设置/修改密码", 5, 2);
         add("系统设置/系统设置", 5, 3);
         add("系统设置/数据初始化", 5, 4);
         add("系统设置/数据备份", 5, 5);
         add("系统设置/数据还原", 5, 6);
+        add("系统设置/操作日志", 5, 1);
         add("帮助/帮助", 6, 1);
         add("帮助/关于", 6, 2);
         add("工具栏/商品销售(空格)", 1, 1);

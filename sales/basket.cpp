@@ -1,8 +1,11 @@
 #include "basket.h"
 #include "saleops.h"
 
+#include "store/audit.h"
 #include "store/error.h"
 #include "store/runtime.h"
+
+#include <optional>
 
 namespace sales {
 
@@ -173,11 +176,36 @@ void Basket::postOrCancel()
     }
 }
 
+QString Basket::currentRowText() const
+{
+    return QStringLiteral("%1 %2，数量 %3，单价 %4，打折 %5%，金额 %6")
+        .arg(m_rows.text("条形码"), m_rows.text("品名"), m_rows.text("数量"),
+             m_rows.text("销售价"), m_rows.text("打折"), m_rows.text("金额合计"));
+}
+
+void Basket::saveAudited(const QString &field, Money value, bool audited, const QString &type)
+{
+    // The change and its audit event stand or fall together.
+    std::optional<store::Transaction> tx;
+    QString before;
+    if (audited) {
+        tx.emplace(m_db);
+        before = currentRowText();
+    }
+    saveWith(field, value);
+    if (!audited)
+        return;
+    store::audit(m_db, type,
+                 QStringLiteral("%1 改为 %2（原：%3）").arg(field, value.toString(), before));
+    tx->commit();
+}
+
 bool Basket::setQuantity(Money quantity)
 {
     if (m_rows.isEmpty() || m_rows.eof())
         return false;
-    saveWith(QStringLiteral("数量"), quantity);
+    saveAudited(QStringLiteral("数量"), quantity, quantity < Money(),
+                store::kAuditNegativeQuantity);
     return true;
 }
 
@@ -185,7 +213,7 @@ bool Basket::setRate(Money rate)
 {
     if (m_rows.isEmpty() || m_rows.eof())
         return false;
-    saveWith(QStringLiteral("打折"), rate);
+    saveAudited(QStringLiteral("打折"), rate, rate < kHundred, store::kAuditDiscount);
     return true;
 }
 
@@ -193,8 +221,36 @@ bool Basket::removeCurrent()
 {
     if (m_rows.isEmpty() || m_rows.eof())
         return false;
+    if (m_rows.isEditing())
+        m_rows.post();
+    store::Transaction tx(m_db);
+    const QString removed = currentRowText();
     m_rows.remove();
+    store::audit(m_db, store::kAuditRowDeleted, removed);
+    tx.commit();
     return true;
+}
+
+void Basket::clearByCashier()
+{
+    m_rows.cancel();
+    store::Transaction tx(m_db);
+    QStringList removed;
+    Money total;
+    for (store::Query q = m_db.query(kRowsSql, {{"时间", m_key}}); !q.eof(); q.next()) {
+        removed << QStringLiteral("%1 %2 × %3 = %4")
+                       .arg(q.text("条形码"), q.text("品名"), q.text("数量"), q.text("金额合计"));
+        total += q.money("金额合计");
+    }
+    m_db.exec(kDeleteSql, {{"时间", m_key}});
+    // An empty basket cleared removes nothing worth recording.
+    if (!removed.isEmpty())
+        store::audit(m_db, store::kAuditBasketCleared,
+                     QStringLiteral("%1 行，合计 %2：%3")
+                         .arg(removed.size())
+                         .arg(total.toString(), removed.join(QStringLiteral("；"))));
+    tx.commit();
+    open();
 }
 
 Money Basket::currentGrossAmount() const

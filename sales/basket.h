@@ -63,12 +63,15 @@ public:
     void deleteRows();
     // Deletes this basket's rows and reopens it empty.
     void clear();
+    // The cashier empties the basket (End): as clear(), with the rows removed on record.
+    void clearByCashier();
 
     // A new row for the product, or one more of it on the row that already holds its barcode.
     // Every change below throws store::Error(kAmountTooLarge) and leaves the row as stored
     // when its line amount or the basket total would exceed the range of an amount.
     void add(const Product &p);
-    // The current row; false (and nothing changed) on an empty basket.
+    // The current row; false (and nothing changed) on an empty basket. A discount below 100,
+    // a negative quantity and a removed row go on record with the change.
     bool setQuantity(store::Money quantity);
     bool setRate(store::Money rate);
     bool removeCurrent();
@@ -81,6 +84,8 @@ public:
 
 private:
     void saveWith(const QString &field, store::Money value);
+    void saveAudited(const QString &field, store::Money value, bool audited, const QString &type);
+    QString currentRowText() const;
     // Throws unless the basket's total, with `amount` in place of row `rowId`'s (a new row
     // when no row has that id), stays within range.
     void checkTotalWith(store::Money amount, qint64 rowId) const;

@@ -359,7 +359,7 @@ void TFxiaoshou_fukuan::FormShow()
     setColumnWidths();
     ui::guarded(this, [&] {
         m_basket.setKey(BasketKey);
-        m_basket.clear();
+        m_basket.clearByCashier();
         Label27->setText(QStringLiteral("0"));
     });
     const bool print = store::readPrintSwitch();
@@ -610,7 +610,7 @@ void TFxiaoshou_fukuan::deleteCurrentRow()
 void TFxiaoshou_fukuan::clearBasket()
 {
     ui::guarded(this, [&] {
-        m_basket.clear();
+        m_basket.clearByCashier();
         Label27->setText(QStringLiteral("0"));
     });
 }
@@ -631,7 +631,7 @@ void TFxiaoshou_fukuan::lookUpCardAgain()
 
 void TFxiaoshou_fukuan::openDrawer()
 {
-    ui::guarded(this, [&] { sales::kickDrawer(qianxiang_duankou); });
+    ui::guarded(this, [&] { sales::openDrawer(*DM->ADOConnection1, qianxiang_duankou); });
 }
 
 void TFxiaoshou_fukuan::moveBasketRow(int step)

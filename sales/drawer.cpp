@@ -1,5 +1,7 @@
 #include "drawer.h"
 
+#include "store/audit.h"
+#include "store/database.h"
 #include "store/error.h"
 
 #include <QFile>
@@ -94,6 +96,14 @@ void kickDrawer(const QString &port)
         written += n;
     }
     ::close(fd); // an error while closing is of no concern: the pulse is out
+}
+
+void openDrawer(store::Database &db, const QString &port)
+{
+    if (port.isEmpty())
+        return;
+    kickDrawer(port);
+    store::audit(db, store::kAuditDrawer, QStringLiteral("端口 %1").arg(port));
 }
 
 } // namespace sales

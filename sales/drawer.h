@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace store { class Database; }
+
 namespace sales {
 
 // ESC p 0 60 255: a pulse on connector pin 2, 120 ms on, 510 ms off.
@@ -16,5 +18,8 @@ QString drawerDevice(const QString &port);
 // when the port cannot be written: the drawer message, what to do about this port, and the
 // system's own text below them.
 void kickDrawer(const QString &port);
+// The cashier opens the drawer outside a settlement: kicked, then put on record. A port that
+// fails records nothing; without a drawer nothing opens and nothing is recorded.
+void openDrawer(store::Database &db, const QString &port);
 
 } // namespace sales

@@ -2,6 +2,7 @@
 
 #include "checkoutwindow.h"
 #include "collectiondialog.h"
+#include "daysummary.h"
 #include "discountdialog.h"
 #include "memberdialog.h"
 #include "paymentdialog.h"
@@ -9,6 +10,7 @@
 #include "returnwindow.h"
 #include "salesquery.h"
 #include "signedbillquery.h"
+#include "shiftsummary.h"
 
 #include "ui/windows.h"
 
@@ -24,4 +26,6 @@ void registerSalesWindows()
     ui::registerFactory("TFxiaoshou_chaxun", [] { return new TFxiaoshou_chaxun; });
     ui::registerFactory("Tqiandan_chaxun", [] { return new Tqiandan_chaxun; });
     ui::registerFactory("Tfqiandan_shoukuan", [] { return new Tfqiandan_shoukuan; });
+    ui::registerFactory("TFjiaoban_duizhang", [] { return new TFjiaoban_duizhang; });
+    ui::registerFactory("TFyingye_ribao", [] { return new TFyingye_ribao; });
 }

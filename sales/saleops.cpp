@@ -1,6 +1,9 @@
 #include "saleops.h"
 
+#include "closeops.h"
+
 #include "stock/stockops.h"
+#include "store/audit.h"
 #include "store/dailynumber.h"
 #include "store/runtime.h"
 
@@ -72,9 +75,51 @@ void takeStoredValue(Database &db, const QString &card, Money amount)
 
 const QString kInsertSaleRow = QStringLiteral(
     "insert into 销售明细表 (品名,规格型号,条形码,计量单位,销售价,销售单号,数量,金额合计,操作员,"
-    "日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,折后金额,签单人,打折,会员卡号)"
+    "日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,折后金额,签单人,打折,会员卡号,"
+    "成本价,成本金额)"
     " values (:品名,:规格型号,:条形码,:计量单位,:销售价,:销售单号,:数量,:金额合计,:操作员,"
-    ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:打折,:会员卡号)");
+    ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:打折,:会员卡号,"
+    ":成本价,:成本金额)");
+
+QString modeWhenSold(const Query &row)
+{
+    const QString mode = row.text("收款方式");
+    if (mode == kModeSignedBill || mode == kModeCash || mode == kModeCombined)
+        return kModeSignedBill;
+    return row.isNull("代金卷") ? kModeCash : kModeCombined;
+}
+
+// The sale as it was paid, for the day's close: its rows are deleted with the return.
+void recordReturn(Database &db, const QString &saleNo, const Query &sale)
+{
+    const QDateTime now = store::clock().now();
+    const QString mode = modeWhenSold(sale);
+    // An open signed bill brought no money in, so none goes back.
+    const bool paid = sale.text("收款方式") != kModeSignedBill;
+    auto paidBack = [&](const char *column) { return paid ? sale.money(column) : Money(); };
+    const Money amount = sale.money("折后金额");
+    db.exec(QStringLiteral("insert into 退货记录 (销售单号,退货时间,操作员,工作站,销售时间,销售操作员,"
+                           "结账方式,金额,退现金,退代金卷,退信用卡,退储值) values (:销售单号,:退货时间,"
+                           ":操作员,:工作站,:销售时间,:销售操作员,:结账方式,:金额,:退现金,:退代金卷,"
+                           ":退信用卡,:退储值)"),
+            {{"销售单号", saleNo},
+             {"退货时间", now},
+             {"操作员", caozuoyuan.isNull() ? QStringLiteral("") : caozuoyuan},
+             {"工作站", store::workstation().left(50)},
+             {"销售时间", sale.dateTime("日期时间")},
+             {"销售操作员", sale.text("操作员")},
+             {"结账方式", mode},
+             {"金额", amount},
+             {"退现金", paidBack("现金收入")},
+             {"退代金卷", paidBack("代金卷")},
+             {"退信用卡", paidBack("信用卡收取")},
+             {"退储值", paidBack("账户支付")}});
+    store::audit(db, store::kAuditReturn,
+                 QStringLiteral("单号 %1，%2 行，金额 %3，%4，退现金 %5")
+                     .arg(saleNo)
+                     .arg(sale.recordCount())
+                     .arg(amount.toString(), mode, paidBack("现金收入").toString()));
+}
 
 } // namespace
 
@@ -111,8 +156,11 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
     }
 
     for (const SaleLine &l : std::as_const(done.lines)) {
+        // The cost the line leaves stock at; a later stock-in does not change this sale's margin.
+        const Money unitCost = costNow(db, l.name, l.barcode);
         stock::sell(db, l.name, l.quantity);
         Params row = pay;
+        row.set("成本价", unitCost).set("成本金额", lineCost(unitCost, l.quantity));
         row.set("品名", l.name)
             .set("规格型号", l.model)
             .set("条形码", l.barcode)
@@ -151,6 +199,7 @@ ReturnedSale returnSale(Database &db, const QString &saleNo)
 
     ReturnedSale back;
     back.rows = rows.recordCount();
+    recordReturn(db, saleNo, rows);
     Money lineSum;
     for (rows.first(); !rows.eof(); rows.next()) {
         stock::takeBack(db, rows.text("品名"), rows.money("数量"));

@@ -1,4 +1,5 @@
 #include "maintenance.h"
+#include "audit.h"
 
 #include "database.h"
 #include "datamodule.h"
@@ -170,6 +171,38 @@ QString backupDatabase(Database &db, const QString &target, const Progress &prog
     return file;
 }
 
+QString backupShop(Database &db, const QString &target, const Progress &progress)
+{
+    const QString file = backupDatabase(db, target, progress);
+    audit(db, kAuditBackup, QStringLiteral("备份到 %1").arg(native(file)));
+    return file;
+}
+
+namespace {
+// The events written since the backup was taken stay on the trail: a restore brings the data
+// back, not the right to forget who did what.
+void carryAuditTrail(Database &db, const QString &kept)
+{
+    db.exec(QStringLiteral("ATTACH DATABASE :file AS kept"), {{"file", kept}});
+    try {
+        const bool hasTrail =
+            !db.query(QStringLiteral("select name from kept.sqlite_master where name='操作日志'"))
+                 .isEmpty();
+        if (hasTrail)
+            db.exec(QStringLiteral(
+                "insert into main.操作日志 (发生时间,工作站,操作员,事件类型,内容) "
+                "select 发生时间,工作站,操作员,事件类型,内容 from kept.操作日志 as k "
+                "where not exists (select 1 from main.操作日志 as m where m.发生时间=k.发生时间 "
+                "and m.工作站=k.工作站 and m.操作员=k.操作员 and m.事件类型=k.事件类型 "
+                "and m.内容=k.内容) order by k.编号"));
+    } catch (...) {
+        db.exec(QStringLiteral("DETACH DATABASE kept"));
+        throw;
+    }
+    db.exec(QStringLiteral("DETACH DATABASE kept"));
+}
+} // namespace
+
 void checkRestoreSource(const Database &db, const QString &file)
 {
     const QFileInfo fi(file);
@@ -256,7 +289,11 @@ void restoreDatabase(Database &db, const QString &source, const Progress &progre
         QFile::remove(kept);
         throw Error(QStringLiteral("恢复的数据文件无法打开，已经换回原来的数据。\n\n%1").arg(e.text()));
     }
+    // A backup from an earlier release gets the audit trail before the restore goes on record.
+    upgradeShop(db);
+    carryAuditTrail(db, kept);
     QFile::remove(kept);
+    audit(db, kAuditRestore, QStringLiteral("从 %1 还原").arg(native(source)));
     RecordSet::reopenAll(db);
 }
 
@@ -273,6 +310,8 @@ void initializeData(Database &db)
     Transaction tx(db);
     for (const QString &table : initializedTables())
         db.exec(QStringLiteral("delete from ") + table);
+    // The audit trail is kept, with this event on it.
+    audit(db, kAuditInitialization, QStringLiteral("清空：%1").arg(initializedTables().join(u'、')));
     tx.commit();
 }
 

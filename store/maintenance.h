@@ -31,6 +31,8 @@ QString numberedFileName(const QString &path, int n);
 // under the first free numbered name beside it. Returns the file written; throws Error (and
 // leaves no file behind) on failure.
 QString backupDatabase(Database &db, const QString &target, const Progress &progress = {});
+// The backup a user asks for: backupDatabase(), then the backup goes on the audit trail.
+QString backupShop(Database &db, const QString &target, const Progress &progress = {});
 
 // Throws Refusal, in words a shop can act on, unless `file` is a database of this program that
 // passes the engine's integrity check and is not the open database itself.

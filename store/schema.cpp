@@ -61,7 +61,10 @@ QList<Table> buildShopTables()
                                {"代金卷", T::Currency}, {"信用卡收取", T::Currency},
                                {"账户支付", T::Currency}, {"实付货款", T::Currency},
                                {"签单人", T::Text}, {"操作员", T::Text50},
-                               {"会员卡号", T::Text}, {"抹零金额", T::Currency}})};
+                               {"会员卡号", T::Text}, {"抹零金额", T::Currency},
+                               // The moving-average cost when sold, so margins stay right
+                               // after later stock-ins change it.
+                               {"成本价", T::Currency}, {"成本金额", T::Currency}})};
     t << Table{"入库临时表", stockScratch};
     t << Table{"出库临时表", stockScratch};
     t << Table{"入库临时表2", stockScratch};
@@ -111,6 +114,25 @@ QList<Table> buildShopTables()
                               {"供货商编号", T::Integer}, {"货单编号", T::Text},
                               {"类别", T::Text}, {"金额", T::Currency}, {"付款日期", T::Date},
                               {"经办人", T::Text}, {"备注", T::Text}})};
+    // Every return: the sale as it was paid and what went back to the customer, by mode.
+    t << Table{"退货记录", cols({{"编号", T::AutoNumber}, {"销售单号", T::Text50},
+                              {"退货时间", T::DateTime}, {"操作员", T::Text50},
+                              {"工作站", T::Text50}, {"销售时间", T::DateTime},
+                              {"销售操作员", T::Text50}, {"结账方式", T::Text50},
+                              {"金额", T::Currency}, {"退现金", T::Currency},
+                              {"退代金卷", T::Currency}, {"退信用卡", T::Currency},
+                              {"退储值", T::Currency}})};
+    // Every signed bill collected: when, by whom and how it was paid.
+    t << Table{"签单收款记录", cols({{"编号", T::AutoNumber}, {"销售单号", T::Text50},
+                                 {"收款时间", T::DateTime}, {"操作员", T::Text50},
+                                 {"工作站", T::Text50}, {"收款方式", T::Text},
+                                 {"收款金额", T::Currency}, {"收现金", T::Currency},
+                                 {"收代金卷", T::Currency}, {"收信用卡", T::Currency},
+                                 {"收储值", T::Currency}})};
+    // The audit trail: appended to, never edited.
+    t << Table{"操作日志", cols({{"编号", T::AutoNumber}, {"发生时间", T::DateTime},
+                              {"工作站", T::Text50}, {"操作员", T::Text50},
+                              {"事件类型", T::Text50}, {"内容", T::Text}})};
     return t;
 }
 
@@ -122,6 +144,16 @@ const char *const kIndexes[][2] = {
     {"销售临时表", "时间"}, {"销售明细表", "销售单号"}, {"销售明细表", "日期时间,金额合计"},
     {"客户资料", "手工编码"}, {"采购进货主表", "货单编号"}, {"采购进货主表", "货单辅助编号"},
     {"入库明细表", "时间"}, {"出库明细表", "时间"},
+};
+
+// The later tables' lookups by time, made by a new shop and at start-up alike.
+const char *const kLaterIndexes[][3] = {
+    {"ix_returns_time", "退货记录", "退货时间"},
+    {"ix_returns_sold", "退货记录", "销售时间"},
+    {"ix_collections_time", "签单收款记录", "收款时间"},
+    {"ix_audit_time", "操作日志", "发生时间"},
+    // The day's close groups a range of sale rows by sale in index order.
+    {"ix_sales_time_no", "销售明细表", "日期时间\",\"销售单号"},
 };
 
 QString quoted(const QString &id) { return u'"' + id + u'"'; }
@@ -199,6 +231,14 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes,
     tx.commit();
 }
 
+void createLaterIndexes(Database &db)
+{
+    for (const auto &ix : kLaterIndexes)
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                    .arg(QString::fromUtf8(ix[0]), quoted(QString::fromUtf8(ix[1])),
+                         quoted(QString::fromUtf8(ix[2]))));
+}
+
 } // namespace
 
 const Column *Table::column(const QString &n) const
@@ -255,7 +295,11 @@ ColumnType typeOfColumnName(const QString &name)
     return byName.value(name.toLower(), T::Text);
 }
 
-void createShopSchema(Database &db) { createTables(db, shopTables(), true); }
+void createShopSchema(Database &db)
+{
+    createTables(db, shopTables(), true);
+    createLaterIndexes(db);
+}
 
 QStringList addMissingColumns(Database &db)
 {
@@ -297,6 +341,11 @@ bool addedLater(const QString &table, const QString &column)
         QStringLiteral("入库临时表.窗口键"),
         QStringLiteral("出库临时表.窗口键"),
         QStringLiteral("入库临时表2.窗口键"),
+        QStringLiteral("销售明细表.成本价"),
+        QStringLiteral("销售明细表.成本金额"),
+        QStringLiteral("退货记录"),
+        QStringLiteral("签单收款记录"),
+        QStringLiteral("操作日志"),
     };
     return later.contains(table, Qt::CaseInsensitive)
         || (!column.isEmpty() && later.contains(table + u'.' + column, Qt::CaseInsensitive));
@@ -308,6 +357,7 @@ void upgradeShop(Database &db)
         if (addedLater(t.name))
             createTableIfMissing(db, t.name);
     addMissingColumns(db);
+    createLaterIndexes(db);
 }
 
 } // namespace store

@@ -1,6 +1,7 @@
 #include "supplierops.h"
 
 #include "stock/stockops.h"
+#include "store/audit.h"
 
 #include <QList>
 
@@ -94,6 +95,9 @@ void paySupplier(Database &db, qint64 id, Money amount, const PaymentNote &note)
     db.exec(QStringLiteral("update 供货商列表 set 欠款=coalesce(欠款,0)-:欠款 where 编号=:编号"),
             {{"欠款", amount}, {"编号", id}});
     record(db, s.text("供货商"), id, QString(), kPaidSupplier, amount, note);
+    store::audit(db, store::kAuditSupplierPayment,
+                 QStringLiteral("%1 付款 %2，经办人 %3").arg(s.text("供货商"), amount.toString(),
+                                                           note.handler));
     tx.commit();
 }
 
@@ -137,6 +141,10 @@ void payDocument(Database &db, const QString &number, Money amount, const Paymen
     }
     record(db, d->supplier, QVariant(), number,
            d->isStockIn() ? kPaidDocument : kReceivedDocument, amount, note);
+    store::audit(db, store::kAuditSupplierPayment,
+                 QStringLiteral("%1 单据 %2 %3 %4，经办人 %5")
+                     .arg(d->supplier, number, d->isStockIn() ? kPaidDocument : kReceivedDocument,
+                          amount.toString(), note.handler));
     tx.commit();
 }
 
@@ -178,6 +186,11 @@ void deleteDocument(Database &db, const QString &number)
                 {{"出库单号", number}});
     db.exec(QStringLiteral("delete from 采购进货主表 where 货单编号=:货单编号"),
             {{"货单编号", number}});
+    store::audit(db, store::kAuditDocumentDeleted,
+                 QStringLiteral("%1 %2，供货商 %3，%4 行，应付 %5，实付 %6")
+                     .arg(number, d.type, d.supplier)
+                     .arg(lines.size())
+                     .arg(d.payable.toString(), d.paid.toString()));
     tx.commit();
 }
 

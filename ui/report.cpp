@@ -106,6 +106,10 @@ void drawPage(QPainter &p, const ReportLayout &layout, const ReportPage &page)
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, sx * 0.75));
     p.setPen(pen);
+    for (const ReportPicture &pic : page.pictures)
+        p.drawImage(QRectF(pic.rect.x() * sx, pic.rect.y() * sy, pic.rect.width() * sx,
+                           pic.rect.height() * sy),
+                    pic.image);
     for (const QLineF &line : page.lines)
         p.drawLine(QLineF(line.x1() * sx, line.y1() * sy, line.x2() * sx, line.y2() * sy));
     for (const ReportText &t : page.texts) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QRectF>
@@ -29,10 +30,18 @@ struct ReportText
     bool wrap = true;
 };
 
+// A picture (a chart) scaled into its rectangle; drawn before the texts.
+struct ReportPicture
+{
+    QRectF rect;
+    QImage image;
+};
+
 struct ReportPage
 {
     QList<ReportText> texts;
     QList<QLineF> lines; // thin rules, in the same pixels
+    QList<ReportPicture> pictures;
 
     const ReportText *find(const QString &text) const; // first text equal to `text`
 };

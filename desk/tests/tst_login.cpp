@@ -64,9 +64,15 @@ private slots:
             QVERIFY(caozuoyuan.isEmpty());
             QVERIFY(!d.main->isVisible());
             QCOMPARE(d.ended, 0);
+            // On the trail with the name tried, never the password.
+            const store::Query e = d.shop.db().query("select * from 操作日志");
+            QCOMPARE(e.recordCount(), 1);
+            QCOMPARE(e.text("事件类型"), QString("登录失败"));
+            QCOMPARE(e.text("内容"), "用户名 " + name);
             return;
         }
         QVERIFY(d.shop.messages.shown.isEmpty());
+        QCOMPARE(d.shop.db().query("select count(*) as n from 操作日志").integer("n"), 0);
         QCOMPARE(caozuoyuan, name);
         const store::Query op = d.shop.db().query("select * from 登陆表 where 用户名=:n", {{"n", name}});
         for (int i = 1; i <= 6; ++i)

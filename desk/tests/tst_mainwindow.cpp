@@ -69,7 +69,8 @@ private slots:
         QTest::newRow("Right5 000000: every system item, OEM stays")
             << QStringList{all, all, all, all, "000000", all}
             << QStringList{"系统设置/权限管理", "系统设置/修改密码", "系统设置/系统设置",
-                           "系统设置/数据初始化", "系统设置/数据备份", "系统设置/数据还原"};
+                           "系统设置/数据初始化", "系统设置/数据备份", "系统设置/数据还原",
+                           "系统设置/操作日志"};
         QTest::newRow("any character but 0 grants")
             << QStringList{"2x 9a", "11111", "Y1", "11111", "111111", "11"} << QStringList();
         QTest::newRow("short string: missing positions deny")

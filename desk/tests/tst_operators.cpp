@@ -4,6 +4,7 @@
 #include "desk/operators.h"
 #include "desk/passworddialog.h"
 #include "desk/rights.h"
+#include "store/audit.h"
 #include "store/datamodule.h"
 #include "store/error.h"
 #include "testsupport/testmain.h"
@@ -488,6 +489,54 @@ private slots:
         QVERIFY(d.main->action("系统设置/权限管理")->isEnabled());
         // And the password changes on the renamed row.
         QVERIFY_THROWS_NO_EXCEPTION(desk::changePassword(d.shop.db(), caozuoyuan, "2", "3", "3"));
+    }
+
+    // Each change of an operator or of rights goes on the trail once; a refused one does not.
+    void operatorEvents_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("written");
+        QTest::newRow("added") << 0 << store::kAuditOperator << 1;
+        QTest::newRow("added under a taken name") << 1 << store::kAuditOperator << 0;
+        QTest::newRow("edited") << 2 << store::kAuditOperator << 1;
+        QTest::newRow("edited with passwords differing") << 3 << store::kAuditOperator << 0;
+        QTest::newRow("deleted") << 4 << store::kAuditOperator << 1;
+        QTest::newRow("deleted when already gone") << 5 << store::kAuditOperator << 0;
+        QTest::newRow("rights changed") << 6 << store::kAuditRights << 1;
+        QTest::newRow("rights stored unchanged") << 7 << store::kAuditRights << 0;
+        QTest::newRow("own password changed") << 8 << store::kAuditOperator << 1;
+        QTest::newRow("old password wrong") << 9 << store::kAuditOperator << 0;
+    }
+    void operatorEvents()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, type);
+        QFETCH(int, written);
+        ShopFixture f;
+        auto &db = f.db();
+        caozuoyuan = QStringLiteral("admin");
+        addCashier(db, "收银员", "1");
+        db.exec("delete from 操作日志");
+        const qint64 id = db.query("select id from 登陆表 where 用户名='收银员'").integer("id");
+        try {
+            switch (action) {
+            case 0: desk::addOperator(db, "新人", "2", "2"); break;
+            case 1: desk::addOperator(db, "收银员", "2", "2"); break;
+            case 2: desk::updateOperator(db, id, "收银员甲", "3", "3"); break;
+            case 3: desk::updateOperator(db, id, "收银员甲", "3", "4"); break;
+            case 4: desk::deleteOperator(db, "收银员"); break;
+            case 5: desk::deleteOperator(db, "没有的人"); break;
+            case 6: desk::saveGroupRights(db, 1, "收银员", "10000"); break;
+            case 7: desk::saveGroupRights(db, 1, "收银员", kAll); break;
+            case 8: desk::changePassword(db, "admin", "admin", "新", "新"); break;
+            case 9: desk::changePassword(db, "admin", "错", "新", "新"); break;
+            }
+        } catch (const store::Error &) {
+        }
+        QCOMPARE(db.query("select count(*) as n from 操作日志").integer("n"), written);
+        if (written)
+            QCOMPARE(db.query("select * from 操作日志").text("事件类型"), type);
     }
 };
 

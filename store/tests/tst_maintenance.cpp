@@ -1,3 +1,4 @@
+#include "store/audit.h"
 #include "store/datamodule.h"
 #include "store/maintenance.h"
 #include "store/recordset.h"
@@ -320,8 +321,40 @@ private slots:
         initializeData(f.db());
         const QStringList emptied = initializedTables();
         QCOMPARE(emptied, (QStringList{"销售明细表", "入库明细表", "出库明细表", "采购进货主表", "库存总表"}));
+        // The audit trail keeps its rows and gains the initialization.
         for (const Table &t : shopTables())
-            QCOMPARE(count(f.db(), t.name), emptied.contains(t.name) ? 0 : before.value(t.name));
+            QCOMPARE(count(f.db(), t.name), emptied.contains(t.name) ? 0
+                                            : t.name == "操作日志" ? before.value(t.name) + 1
+                                                                   : before.value(t.name));
+        QCOMPARE(f.db().query("select 事件类型 from 操作日志 order by 编号 desc").text("事件类型"),
+                 kAuditInitialization);
+    }
+
+    // Backup and restore go on the trail once each; refused or failed, they leave nothing.
+    void backupAndRestoreEvents()
+    {
+        ShopFixture f;
+        const auto events = [&](const QString &type) {
+            return f.db().query("select count(*) as n from 操作日志 where 事件类型=:t", {{"t", type}})
+                .integer("n");
+        };
+        QVERIFY_THROWS_EXCEPTION(Error, backupShop(f.db(), f.path("没有的文件夹/周一.mdb")));
+        QCOMPARE(count(f.db(), "操作日志"), 0);
+        const QString backup = backupShop(f.db(), f.path("周一.mdb"));
+        QCOMPARE(events(kAuditBackup), 1);
+        QVERIFY(f.db().query("select 内容 from 操作日志").text("内容").contains("周一.mdb"));
+
+        writeFile(f.path("坏.mdb"), "not a database");
+        QVERIFY_THROWS_EXCEPTION(Refusal, restoreDatabase(f.db(), f.path("坏.mdb")));
+        QCOMPARE(count(f.db(), "操作日志"), 1);
+        f.clock.time = f.clock.time.addSecs(60);
+        audit(f.db(), kAuditDrawer, "after the backup");
+        restoreDatabase(f.db(), backup);
+        // The events since the backup come back with it: the trail loses nothing.
+        QCOMPARE(events(kAuditBackup), 1);
+        QCOMPARE(events(kAuditDrawer), 1);
+        QCOMPARE(events(kAuditRestore), 1);
+        QCOMPARE(count(f.db(), "操作日志"), 3);
     }
 
     void initializationIsAllOrNothing()

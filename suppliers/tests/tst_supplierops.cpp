@@ -2,6 +2,8 @@
 
 #include "suppliers/supplierops.h"
 
+#include "store/audit.h"
+
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
 
@@ -321,6 +323,46 @@ private slots:
         const suppliers::AccountsQuery q{dayRange, supplier};
         QCOMPARE(q.documents(), documents);
         QCOMPARE(q.payments(), payments);
+    }
+
+    // Payments and deletions go on the trail once each; refused, they leave nothing.
+    void supplierEvents_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("written");
+        QTest::newRow("supplier paid") << 0 << store::kAuditSupplierPayment << 1;
+        QTest::newRow("supplier gone") << 1 << store::kAuditSupplierPayment << 0;
+        QTest::newRow("document paid") << 2 << store::kAuditSupplierPayment << 1;
+        QTest::newRow("document gone") << 3 << store::kAuditSupplierPayment << 0;
+        QTest::newRow("document deleted") << 4 << store::kAuditDocumentDeleted << 1;
+        QTest::newRow("document already deleted") << 5 << store::kAuditDocumentDeleted << 0;
+    }
+    void supplierEvents()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, type);
+        QFETCH(int, written);
+        ShopFixture f;
+        const qint64 a = addSupplier(f.db(), "甲", "500");
+        book(f.db(), "进货", "JH2026121201", "甲", "300", "100", "可乐 5 10 50");
+        try {
+            switch (action) {
+            case 0: suppliers::paySupplier(f.db(), a, Money::parse("20"), kNote); break;
+            case 1: suppliers::paySupplier(f.db(), a + 9, Money::parse("20"), kNote); break;
+            case 2: suppliers::payDocument(f.db(), "JH2026121201", Money::parse("20"), kNote); break;
+            case 3: suppliers::payDocument(f.db(), "JH2026121299", Money::parse("20"), kNote); break;
+            case 4: suppliers::deleteDocument(f.db(), "JH2026121201"); break;
+            case 5: suppliers::deleteDocument(f.db(), "JH2026121299"); break;
+            }
+        } catch (const store::Error &) {
+        }
+        QCOMPARE(count(f.db(), "操作日志"), written);
+        if (written) {
+            const store::Query e = f.db().query("select * from 操作日志");
+            QCOMPARE(e.text("事件类型"), type);
+            QVERIFY(e.text("内容").contains("甲"));
+        }
     }
 };
 

@@ -1,0 +1,309 @@
+#include "closeops.h"
+
+#include "store/audit.h"
+#include "store/runtime.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace sales {
+
+using store::Database;
+using store::Params;
+using store::Query;
+
+Money lineCost(Money unitCost, Money quantity)
+{
+    return Money::mulDiv({unitCost, quantity}, Money::fromInt(1));
+}
+
+Money costNow(Database &db, const QString &name, const QString &barcode)
+{
+    const Query stock = db.query(QStringLiteral("select 单位成本 from 库存总表 where 品名=:品名"),
+                                 {{"品名", name}});
+    if (!stock.isEmpty() && !stock.isNull("单位成本"))
+        return stock.money("单位成本");
+    const Query product = db.query(
+        QStringLiteral("select 成本 from 产品列表 where 条形码=:条形码"), {{"条形码", barcode}});
+    return product.isEmpty() ? Money() : product.money("成本");
+}
+
+void recordCollection(Database &db, const BillCollection &c)
+{
+    db.exec(QStringLiteral("insert into 签单收款记录 (销售单号,收款时间,操作员,工作站,收款方式,"
+                           "收款金额,收现金,收代金卷,收信用卡,收储值) values (:销售单号,:收款时间,"
+                           ":操作员,:工作站,:收款方式,:收款金额,:收现金,:收代金卷,:收信用卡,:收储值)"),
+            {{"销售单号", c.saleNo},
+             {"收款时间", store::clock().now()},
+             {"操作员", caozuoyuan.isNull() ? QStringLiteral("") : caozuoyuan},
+             {"工作站", store::workstation().left(50)},
+             {"收款方式", c.mode},
+             {"收款金额", c.total},
+             {"收现金", c.cash},
+             {"收代金卷", c.voucher},
+             {"收信用卡", c.creditCard},
+             {"收储值", c.storedValue}});
+    store::audit(db, store::kAuditBillCollected,
+                 QStringLiteral("单号 %1，%2，金额 %3，现金 %4")
+                     .arg(c.saleNo, c.mode, c.total.toString(), c.cash.toString()));
+}
+
+Money expectedCash(const CloseTotals &t)
+{
+    return t.cashTotal + t.combinedCash + t.collectedCash - t.refundCash;
+}
+
+Money cashDifference(Money counted, const CloseTotals &t) { return counted - expectedCash(t); }
+
+QList<CloseLine> closeLines(const CloseTotals &t)
+{
+    auto counted = [](int n, Money m) { return QStringLiteral("%1 笔  %2").arg(n).arg(m.toString()); };
+    return {
+        {QStringLiteral("销售笔数"), QString::number(t.sales)},
+        {QStringLiteral("销售总额"), t.total.toString()},
+        {QStringLiteral("现金"), counted(t.cashSales, t.cashTotal)},
+        {QStringLiteral("签单"), counted(t.signedBills, t.signedBillTotal)},
+        {QStringLiteral("联合结账"), counted(t.combinedSales, t.combinedTotal)},
+        {QStringLiteral("  其中现金"), t.combinedCash.toString()},
+        {QStringLiteral("  其中代金卷"), t.combinedVoucher.toString()},
+        {QStringLiteral("  其中信用卡"), t.combinedCreditCard.toString()},
+        {QStringLiteral("  其中储值"), t.combinedStoredValue.toString()},
+        {QStringLiteral("退货"), counted(t.returns, t.returnAmount)},
+        {QStringLiteral("  退还现金"), t.refundCash.toString()},
+        {QStringLiteral("签单收现金"), counted(t.collections, t.collectedCash)},
+        {QStringLiteral("应有现金"), expectedCash(t).toString()},
+    };
+}
+
+namespace {
+
+QString hourOf(const Database &db, const QString &column)
+{
+    return db.engine() == store::Engine::Postgres
+        ? QStringLiteral("to_char(%1, 'HH24')").arg(column)
+        : QStringLiteral("substr(%1, 12, 2)").arg(column);
+}
+
+// A sale's mode when it was made: a collected bill still says it was signed for. `agg` wraps
+// each sale-level column of a group of rows.
+QString modeOfSale(const QString &agg)
+{
+    return QStringLiteral("case when %1 in ('签单','现金','联合结账') then '签单' "
+                          "when %2 is null then '现金' else '联合结账' end")
+        .arg(agg.arg(QStringLiteral("收款方式")), agg.arg(QStringLiteral("代金卷")));
+}
+
+// One row per payment mode and hour: the sales still on record and those returned since. A
+// sale's rows share their time, so grouping by time and number follows the index.
+QString salesByModeAndHour(const Database &db, bool byOperator)
+{
+    const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
+    const QString soldBy = byOperator ? QStringLiteral(" and 销售操作员=:操作员") : QString();
+    // Every row of a sale repeats the sale's values. SQLite takes a column outside an
+    // aggregate from one row of the group, which is then as good as any and much cheaper
+    // than max(); other engines need the aggregate.
+    const QString agg = db.engine() == store::Engine::Sqlite ? QStringLiteral("%1")
+                                                              : QStringLiteral("max(%1)");
+    auto col = [&](const char *c) { return agg.arg(QString::fromUtf8(c)); };
+    return QStringLiteral(
+               "select 结账方式, 小时, count(*) as 笔数, sum(金额) as 金额, "
+               "sum(现金收入) as 现金收入, sum(代金卷) as 代金卷, sum(信用卡收取) as 信用卡收取, "
+               "sum(账户支付) as 账户支付 from ("
+               "select %1 as 结账方式, %2 as 小时, %3 as 金额, %4 as 现金收入, %5 as 代金卷, "
+               "%6 as 信用卡收取, %7 as 账户支付 from 销售明细表 "
+               "where 日期时间 between :sj1 and :sj2%8 group by 日期时间, 销售单号 "
+               "union all "
+               "select 结账方式, %9, 金额, 退现金, 退代金卷, 退信用卡, 退储值 from 退货记录 "
+               "where 销售时间 between :sj1 and :sj2%10) as s group by 结账方式, 小时")
+        .arg(modeOfSale(agg), hourOf(db, QStringLiteral("日期时间")), col("折后金额"),
+             col("现金收入"), col("代金卷"), col("信用卡收取"), col("账户支付"), op,
+             hourOf(db, QStringLiteral("销售时间")))
+        .arg(soldBy);
+}
+
+CloseTotals totalsWithHours(Database &db, const QDateTime &from, const QDateTime &to,
+                            const QString &operatorName, std::array<Money, 24> *byHour)
+{
+    const bool byOperator = !operatorName.isEmpty();
+    Params p{{"sj1", from}, {"sj2", to}};
+    if (byOperator)
+        p.set("操作员", operatorName);
+
+    CloseTotals t;
+    Query q = db.query(salesByModeAndHour(db, byOperator), p);
+    for (q.first(); !q.eof(); q.next()) {
+        const QString mode = q.text("结账方式");
+        const int n = int(q.integer("笔数"));
+        const Money amount = q.money("金额");
+        t.sales += n;
+        t.total += amount;
+        if (mode == kModeSignedBill) {
+            t.signedBills += n;
+            t.signedBillTotal += amount;
+        } else if (mode == kModeCombined) {
+            t.combinedSales += n;
+            t.combinedTotal += amount;
+            t.combinedCash += q.money("现金收入");
+            t.combinedVoucher += q.money("代金卷");
+            t.combinedCreditCard += q.money("信用卡收取");
+            t.combinedStoredValue += q.money("账户支付");
+        } else {
+            t.cashSales += n;
+            t.cashTotal += amount;
+        }
+        const int hour = q.text("小时").toInt();
+        if (byHour && hour >= 0 && hour < 24)
+            (*byHour)[size_t(hour)] += amount;
+    }
+
+    const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
+    const Query r = db.query(QStringLiteral("select count(*) as 笔数, sum(金额) as 金额, "
+                                            "sum(退现金) as 退现金 from 退货记录 "
+                                            "where 退货时间 between :sj1 and :sj2")
+                                 + op,
+                             p);
+    t.returns = int(r.integer("笔数"));
+    t.returnAmount = r.money("金额");
+    t.refundCash = r.money("退现金");
+
+    const Query c = db.query(QStringLiteral("select count(*) as 笔数, sum(收现金) as 收现金 "
+                                            "from 签单收款记录 where 收款时间 between :sj1 and :sj2")
+                                 + op,
+                             p);
+    t.collections = int(c.integer("笔数"));
+    t.collectedCash = c.money("收现金");
+    return t;
+}
+
+// Letter case folded as the engine's NOCASE does: ASCII only.
+QString asciiLower(QString s)
+{
+    for (QChar &c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return s;
+}
+
+// The best sellers and the margin in one pass over the kept lines.
+void productsAndMargin(Database &db, const Params &range, DayReport &d)
+{
+    // SQLite sorts the names far faster byte by byte; names that differ in letter case only
+    // are one product, as the engine compares them, and are put together here.
+    const QString binary =
+        db.engine() == store::Engine::Sqlite ? QStringLiteral(" collate binary") : QString();
+    QList<ProductFigure> all;
+    QHash<QString, qsizetype> byName;
+    db.forEachRow(QStringLiteral("select 品名, sum(数量) as 数量, sum(金额合计) as 金额合计, "
+                                 "sum(成本金额) as 成本金额, count(*) - count(成本金额) as 笔数 "
+                                 "from 销售明细表 where 日期时间 between :sj1 and :sj2 group by 品名")
+                      + binary,
+                  range, [&](const QVariantList &row) {
+                      const QString name = row[0].toString();
+                      const Money quantity = store::toMoney(row[1]);
+                      const Money amount = store::toMoney(row[2]);
+                      const QString key = asciiLower(name);
+                      const auto found = byName.constFind(key);
+                      if (found == byName.cend()) {
+                          byName.insert(key, all.size());
+                          all.push_back({name, quantity, amount});
+                      } else {
+                          all[*found].quantity += quantity;
+                          all[*found].amount += amount;
+                      }
+                      d.keptSales += amount;
+                      d.cost += store::toMoney(row[3]);
+                      d.linesWithoutCost += row[4].toInt();
+                      return true;
+                  });
+    auto best = [&](Money ProductFigure::*by) {
+        QList<ProductFigure> top = all;
+        const auto n = std::min<qsizetype>(kTopProducts, top.size());
+        std::partial_sort(top.begin(), top.begin() + n, top.end(),
+                          [&](const ProductFigure &a, const ProductFigure &b) {
+                              return a.*by != b.*by ? a.*by > b.*by : a.name < b.name;
+                          });
+        top.resize(n);
+        return top;
+    };
+    d.topByAmount = best(&ProductFigure::amount);
+    d.topByQuantity = best(&ProductFigure::quantity);
+}
+
+// What the returned sales of a range had been sold for.
+Money returnedSales(Database &db, const Params &range)
+{
+    return db.query(QStringLiteral("select sum(金额) as 金额 from 退货记录 "
+                                   "where 销售时间 between :sj1 and :sj2"),
+                    range)
+        .money("金额");
+}
+
+std::pair<QDateTime, QDateTime> wholeDays(const QDate &from, const QDate &to)
+{
+    return {QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))};
+}
+
+} // namespace
+
+CloseTotals closeTotals(Database &db, const QDateTime &from, const QDateTime &to,
+                        const QString &operatorName)
+{
+    return totalsWithHours(db, from, to, operatorName, nullptr);
+}
+
+QDateTime shiftStart(Database &db, const QString &operatorName, const QDate &day)
+{
+    const Query q = db.query(QStringLiteral("select min(日期时间) as 日期时间 from 销售明细表 "
+                                            "where 日期时间 between :sj1 and :sj2 and 操作员=:操作员"),
+                             {{"sj1", day},
+                              {"sj2", QDateTime(day, QTime(23, 59, 59))},
+                              {"操作员", operatorName}});
+    const QDateTime first = q.isEmpty() ? QDateTime() : q.dateTime("日期时间");
+    return first.isValid() ? first : QDateTime(day, QTime(0, 0));
+}
+
+QStringList operatorNames(Database &db)
+{
+    QStringList names;
+    for (Query q = db.query(QStringLiteral("select 用户名 from 登陆表")); !q.eof(); q.next())
+        names << q.text("用户名");
+    return names;
+}
+
+DayReport dayReport(Database &db, const QDate &from, const QDate &to)
+{
+    DayReport d;
+    d.from = from;
+    d.to = to;
+    const auto [start, end] = wholeDays(from, to);
+    d.totals = totalsWithHours(db, start, end, QString(), &d.byHour);
+
+    const Params range{{"sj1", start}, {"sj2", end}};
+    productsAndMargin(db, range, d);
+    d.lineSales = d.keptSales + returnedSales(db, range);
+
+    // The line amounts alone come from the index; the week before needs nothing else.
+    const auto [weekStart, weekEnd] = wholeDays(from.addDays(-7), to.addDays(-7));
+    const Params weekBefore{{"sj1", weekStart}, {"sj2", weekEnd}};
+    d.lineSalesWeekBefore = db.query(QStringLiteral("select sum(金额合计) as 金额合计 from 销售明细表 "
+                                                    "where 日期时间 between :sj1 and :sj2"),
+                                     weekBefore)
+                                .money("金额合计")
+                            + returnedSales(db, weekBefore);
+    return d;
+}
+
+QString changePercent(Money before, Money now)
+{
+    if (before.isZero())
+        return {};
+    // In tenths of a percent, rounded once.
+    const Money tenths = Money::mulDiv({now - before, Money::fromInt(1000)}, before);
+    const qint64 units = tenths.units() / Money::Scale;
+    const qint64 whole = units / 10, tenth = std::abs(units % 10);
+    const QString sign = (units < 0 && whole == 0) ? QStringLiteral("-") : QString();
+    return QStringLiteral("%1%2.%3%").arg(sign).arg(whole).arg(tenth);
+}
+
+} // namespace sales
