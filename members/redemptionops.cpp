@@ -1,5 +1,7 @@
 #include "redemptionops.h"
 
+#include "store/audit.h"
+
 namespace members {
 
 using store::Database;
@@ -83,6 +85,8 @@ void undoRedemption(Database &db, qint64 memberId, Money points,
     store::Transaction tx(db);
     restorePoints(db, memberId, points);
     deleteRecord();
+    store::audit(db, store::kAuditRedemptionUndone,
+                 QStringLiteral("会员编号：%1，退回积分：%2").arg(memberId).arg(points.toString()));
     tx.commit();
 }
 

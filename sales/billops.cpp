@@ -1,4 +1,5 @@
 #include "billops.h"
+#include "closeops.h"
 
 #include "store/dates.h"
 
@@ -71,6 +72,8 @@ void collectCash(Database &db, const QString &saleNo, Money tendered, Money tota
     db.exec(QStringLiteral("update 销售明细表 set 实付货款=折后金额,现金收入=:现金收入 "
                            "where 销售单号=:销售单号"),
             {{QStringLiteral("现金收入"), total}, {QStringLiteral("销售单号"), saleNo}});
+    // The shift's cash and the audit trail see the collection with it, or not at all.
+    recordCollection(db, {saleNo, kCashMode, total, total, Money(), Money(), Money()});
     tx.commit();
 }
 
@@ -103,6 +106,8 @@ void collectCombined(Database &db, const QString &saleNo, const QString &card, M
              {QStringLiteral("账户支付"), pay.storedValue},
              {QStringLiteral("收款方式"), kCombinedMode},
              {QStringLiteral("销售单号"), saleNo}});
+    recordCollection(db, {saleNo, kCombinedMode, total, pay.cash, pay.voucher, pay.creditCard,
+                          pay.storedValue});
     tx.commit();
 }
 

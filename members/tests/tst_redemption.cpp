@@ -307,6 +307,7 @@ private slots:
         QCOMPARE(f.messages.texts(), QStringList{members::kRedemptionUndone});
         QCOMPARE(pointsOf(db, a), m("30"));
         QCOMPARE(records(db).size(), 1);
+        QCOMPARE(db.query("select * from 操作日志").text("事件类型"), QString("撤销积分兑换"));
 
         db.exec("delete from 客户资料 where id=:id", {{"id", b}});
         QTest::mouseClick(w.Button2, Qt::LeftButton);
@@ -336,6 +337,7 @@ private slots:
         QCOMPARE(f.messages.shown[0].kind, QString("error"));
         QCOMPARE(pointsOf(db, a), Money());
         QCOMPARE(w.ADOQuery1->rowCount(), 0);
+        QVERIFY(db.query("select * from 操作日志").isEmpty());
     }
 
     // Cheapest first; 保存 writes the typed row; 删除 asks.

@@ -148,6 +148,12 @@ private slots:
         const QString row = "联合结账,50,100,50," + amounts[0] + ',' + amounts[1] + ','
                             + amounts[3] + ',' + amounts[2];
         QCOMPARE(billRows(db, no), QStringList(2, row));
+        // The shift summary sees what paid it; the audit trail has one event.
+        const store::Query rec = db.query("select * from 签单收款记录");
+        QCOMPARE(rec.text("收款方式"), QString("联合结账"));
+        QCOMPARE(rec.money("收储值"), m(qPrintable(amounts[2])));
+        QCOMPARE(db.query("select count(*) as n from 操作日志 where 事件类型='签单收款'").value("n")
+                     .toInt(), 1);
     }
 
     // Collected once: a second collection of either kind finds the bill no longer open and
@@ -170,6 +176,11 @@ private slots:
                  sales::kBillNotOpen);
         QCOMPARE(billRows(db, no), collected);
         QCOMPARE(memberValue(db, "12", "帐户余额"), m("30"));
+        // One collection recorded, in cash; the refused ones left nothing behind.
+        const store::Query rec = db.query("select * from 签单收款记录");
+        QCOMPARE(rec.recordCount(), 1);
+        QCOMPARE(rec.money("收现金"), m("54"));
+        QCOMPARE(db.query("select count(*) as n from 操作日志").value("n").toInt(), 1);
         // A returned bill is no open bill either.
         sales::returnSale(db, no);
         QCOMPARE(refusalOf([&] { sales::collectCash(db, no, m("60"), m("60"), m("10")); }),
