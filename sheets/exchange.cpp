@@ -7,6 +7,7 @@
 #include "store/money.h"
 #include "store/recordset.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace sheets {
@@ -68,7 +69,32 @@ QVariant columnValue(ColumnType type, const QString &trimmed)
     case ColumnType::Text:
         break;
     }
-    return trimmed;
+    // An empty cell stores no text at all, as an input left empty does.
+    return trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
+}
+
+QString xlsxPath(const QString &chosen)
+{
+    if (chosen.isEmpty() || chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QStringLiteral(".xlsx");
+}
+
+QString suggestedPath(const QString &sheetName)
+{
+    return QDir(QDir::homePath()).filePath(sheetName + QStringLiteral(".xlsx"));
+}
+
+QString importCancelled(int rows)
+{
+    return QStringLiteral("导入已取消：已导入%1条记录，其余的未导入。").arg(rows);
+}
+
+QString exportDone(int rows, const QString &path)
+{
+    return QStringLiteral("导出完成：%1条记录已保存到“%2”。")
+        .arg(rows)
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString columnLetter(int column)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheetreader.h"
+#include "sheetwriter.h"
 
 #include "store/database.h"
 #include "store/schema.h"
@@ -41,7 +42,7 @@ struct ImportResult
 int rowsToImport(const Sheet &sheet, int keyColumn);
 
 // A cell's trimmed text as the value of a column of this type: text as it is, an amount as
-// Money, a whole number, a date; null for an empty amount, number or date. A text that is
+// Money, a whole number, a date; null for an empty cell. A text that is
 // none of these throws store::Refusal saying what it should be.
 QVariant columnValue(store::ColumnType type, const QString &trimmed);
 // "1990-05-03", "1990/5/3", "1990.5.3", "1990年5月3日", each with an optional time.
@@ -52,6 +53,18 @@ std::optional<QDateTime> parseDate(const QString &text);
 // it is written.
 ImportResult importSheet(store::Database &db, const Sheet &sheet, const ImportLayout &layout,
                          const Progress &progress = {});
+
+// Texts the list windows share around an import or export.
+inline const QString kCannotWrite = QStringLiteral("excel不存在！");
+inline const QString kOpenFilter =
+    QStringLiteral("电子表格 (*.xlsx *.xls *.ods *.csv);;所有文件 (*)");
+inline const QString kSaveFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
+// The file a save dialog's answer names: ".xlsx" added when the name has no such ending.
+QString xlsxPath(const QString &chosen);
+// A first name to offer in the save dialog: the sheet's name in the home folder.
+QString suggestedPath(const QString &sheetName);
+QString importCancelled(int rows);
+QString exportDone(int rows, const QString &path);
 
 // "A", "B", ..., "Z", "AA".
 QString columnLetter(int column);
@@ -64,8 +77,9 @@ struct ExportResult
 
 // The set's rows in its order into a new .xlsx at `path`: row 1 the field names, then one
 // row per record; the set's first field is left out, so field k goes to column k. Text
-// fields become text cells, amounts and numbers numbers, dates dates. Failures throw
-// store::Error with the reason; the file is only there when complete.
+// fields become text cells, amounts and numbers numbers, dates dates. A file that cannot be
+// written throws WriteError, a row that cannot be read store::Error; the file is only there
+// when complete.
 ExportResult exportRecordSet(store::RecordSet &set, const QString &path,
                              const QString &sheetName, const Progress &progress = {});
 

@@ -57,15 +57,35 @@ struct RawCell
     QString text;
 };
 
+// Office Open XML writes characters XML cannot hold (control characters) as "_xHHHH_".
+QString unescapeOoxml(QString s)
+{
+    qsizetype at = s.indexOf(QStringLiteral("_x"));
+    while (at >= 0 && at + 7 <= s.size()) {
+        bool ok = false;
+        const ushort code = s.mid(at + 2, 4).toUShort(&ok, 16);
+        if (ok && s[at + 6] == u'_') {
+            s.replace(at, 7, QChar(code));
+            at = s.indexOf(QStringLiteral("_x"), at + 1);
+        } else {
+            at = s.indexOf(QStringLiteral("_x"), at + 2);
+        }
+    }
+    return s;
+}
+
 class SharedStrings : public ss::iface::import_shared_strings
 {
 public:
     std::vector<QString> strings;
     QString segments;
+    bool ooxml = false;
 
     size_t append(std::string_view s) override
     {
-        strings.push_back(fromUtf8(s));
+        QString text = fromUtf8(s);
+        strings.push_back(ooxml && text.contains(QStringLiteral("_x")) ? unescapeOoxml(text)
+                                                                       : text);
         return strings.size() - 1;
     }
     size_t add(std::string_view s) override { return append(s); }
@@ -79,7 +99,7 @@ public:
     void append_segment(std::string_view s) override { segments += fromUtf8(s); }
     size_t commit_segments() override
     {
-        strings.push_back(segments);
+        strings.push_back(ooxml ? unescapeOoxml(segments) : segments);
         segments.clear();
         return strings.size() - 1;
     }
@@ -456,6 +476,7 @@ QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 Sheet readOrcus(const QString &path, int columns, bool ods)
 {
     Collector collector(columns);
+    collector.strings.ooxml = !ods;
     try {
         if (ods) {
             orcus::orcus_ods filter(&collector);

@@ -28,7 +28,7 @@ struct SheetWriter::Impl
 namespace {
 [[noreturn]] void fail(const QString &path, const QString &reason)
 {
-    throw store::Error(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason));
+    throw WriteError(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason));
 }
 
 void check(lxw_error e, const QString &path)

@@ -4,10 +4,19 @@
 #include <QString>
 #include <memory>
 
+#include "store/error.h"
+
 namespace sheets {
 
+// A file that cannot be written, with the reason.
+class WriteError : public store::Error
+{
+public:
+    using store::Error::Error;
+};
+
 // A new .xlsx workbook with one worksheet, filled row by row from the top. The file is
-// written by close(); nothing of it exists before. Failures throw store::Error with the
+// written by close(); nothing of it exists before. Failures throw WriteError with the
 // reason.
 class SheetWriter
 {

@@ -106,7 +106,7 @@ void TestSheets::columnValue_data()
     QTest::addColumn<QString>("refusal");
     const QVariant none;
     QTest::newRow("text") << int(T::Text) << "可乐" << QVariant("可乐") << "";
-    QTest::newRow("empty text") << int(T::Text50) << "" << QVariant("") << "";
+    QTest::newRow("empty text") << int(T::Text50) << "" << none << "";
     QTest::newRow("amount exact") << int(T::Currency) << "2.5"
                                   << QVariant::fromValue(store::Money::fromUnits(25000)) << "";
     QTest::newRow("empty amount") << int(T::Currency) << "" << none << "";
