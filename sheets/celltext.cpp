@@ -94,7 +94,7 @@ QString serialDateText(double serial, bool from1904)
     const QDate origin = from1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
     const double whole = std::floor(serial);
     const qint64 secs = std::llround((serial - whole) * 86400.0);
-    QDateTime dt(origin.addDays(qint64(whole)), QTime(0, 0));
+    QDateTime dt(origin.addDays(qint64(whole)), QTime(0, 0), Qt::UTC);
     return dateTimeText(dt.addSecs(secs));
 }
 

@@ -34,7 +34,8 @@ std::optional<QDateTime> parseDate(const QString &text)
     const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!d.isValid() || !t.isValid())
         return std::nullopt;
-    return QDateTime(d, t);
+    // Calendar arithmetic only: no time zone to look up for each cell.
+    return QDateTime(d, t, Qt::UTC);
 }
 
 QVariant columnValue(ColumnType type, const QString &trimmed)
@@ -154,16 +155,20 @@ ImportResult importSheet(store::Database &db, const Sheet &sheet, const ImportLa
         }
         const int row = i + 2;
         params = {};
+        params.reserve(layout.fields.size());
         for (int c = 1; c <= layout.fields.size(); ++c) {
             const QString text = trimmedCell(sheet.text(row, c));
-            if (text.isEmpty() && layout.leftEmptyWhenBlank.contains(c))
-                continue; // a name without a value is bound as null
-            try {
-                params.set(layout.fields[c - 1], columnValue(types[c - 1], text));
-            } catch (const store::Refusal &e) {
-                tx.commit();
-                refuse(row, c, layout.fields[c - 1], e.text(), result.rows);
+            // Every name is given, a blank one as null, so the statement finds each at once.
+            QVariant v;
+            if (!(text.isEmpty() && layout.leftEmptyWhenBlank.contains(c))) {
+                try {
+                    v = columnValue(types[c - 1], text);
+                } catch (const store::Refusal &e) {
+                    tx.commit();
+                    refuse(row, c, layout.fields[c - 1], e.text(), result.rows);
+                }
             }
+            params.add(layout.fields[c - 1], v);
         }
         try {
             db.exec(layout.sql, params);
@@ -202,12 +207,12 @@ ExportResult exportRecordSet(store::RecordSet &set, const QString &path,
             return result; // the writer removes its unfinished file
         }
         for (int k = 1; k < fields.size(); ++k) {
-            const QVariant v = set.valueAt(r, fields[k]);
+            const QVariant v = set.valueAt(r, k);
             if (v.isNull())
                 continue;
             switch (types[k - 1]) {
             case ColumnType::Currency:
-                out.number(r + 2, k, store::toMoney(v, fields[k]).toString());
+                out.amount(r + 2, k, store::toMoney(v, fields[k]));
                 break;
             case ColumnType::Integer:
             case ColumnType::AutoNumber:
@@ -215,11 +220,11 @@ ExportResult exportRecordSet(store::RecordSet &set, const QString &path,
                 break;
             case ColumnType::Date:
             case ColumnType::DateTime: {
-                const QDateTime dt = store::dateTimeFromDb(v.toString());
-                if (dt.isValid())
-                    out.date(r + 2, k, dt);
+                const QString stored = v.toString();
+                if (const auto dt = parseDate(stored))
+                    out.date(r + 2, k, *dt);
                 else
-                    out.text(r + 2, k, v.toString());
+                    out.text(r + 2, k, stored);
                 break;
             }
             case ColumnType::Text50:

@@ -1,6 +1,7 @@
 #include "sheetreader.h"
 
 #include "celltext.h"
+#include "xlsxreader.h"
 
 #include "store/error.h"
 
@@ -40,7 +41,7 @@ void Sheet::set(int row, int column, QString text)
         m_rows.resize(size_t(row));
     QStringList &r = m_rows[size_t(row - 1)];
     if (r.size() < column)
-        r.resize(column);
+        r.resize(std::max(column, m_columns));
     r[column - 1] = std::move(text);
 }
 
@@ -303,7 +304,8 @@ public:
                        int minute, double second) override
     {
         const QDateTime dt(QDate(year, month, day),
-                           QTime(hour, minute, int(std::lround(std::min(second, 59.0)))));
+                           QTime(hour, minute, int(std::lround(std::min(second, 59.0)))),
+                           Qt::UTC);
         setText(row, col, dateTimeText(dt));
     }
     void set_format(ss::row_t row, ss::col_t col, size_t xf) override
@@ -633,6 +635,14 @@ Sheet readSheet(const QString &path, int columns)
         QFile z(path);
         z.open(QIODevice::ReadOnly);
         const bool ods = z.read(100).contains("opendocument.spreadsheet") || suffix == u"ods";
+        if (!ods) {
+            // The cells alone, read fast; a workbook laid out in a way that reader does not
+            // know goes through the full import filter.
+            try {
+                return readXlsxCells(path, columns);
+            } catch (const std::exception &) {
+            }
+        }
         return readOrcus(path, columns, ods);
     }
     if (suffix == u"xlsx" || suffix == u"ods" || suffix == u"xls")

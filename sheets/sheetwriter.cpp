@@ -55,9 +55,9 @@ SheetWriter::SheetWriter(const QString &path, const QString &sheetName) : d(new 
         probe.remove();
     }
     lxw_workbook_options options{};
-    // Shared strings, not the inline ones of the constant-memory mode: every reader,
-    // ours included, takes them.
-    options.constant_memory = LXW_FALSE;
+    // Rows go straight to a temporary file as they are written: memory stays small and no
+    // table of shared strings is built, whatever the number of rows.
+    options.constant_memory = LXW_TRUE;
     d->tmpdir = QFile::encodeName(QDir::tempPath());
     options.tmpdir = d->tmpdir.data();
     d->book = workbook_new_opt(QFile::encodeName(d->work).constData(), &options);
@@ -101,6 +101,16 @@ void SheetWriter::number(int row, int column, const QString &decimal)
     const QByteArray latin = decimal.toLatin1();
     check(worksheet_write_number(d->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
                                  std::strtod(latin.constData(), nullptr), nullptr),
+          d->path);
+}
+
+void SheetWriter::amount(int row, int column, store::Money m)
+{
+    // A sheet holds numbers as doubles. Both operands are exact and the division rounds
+    // correctly, so this is the double nearest the amount, which the sheet shows back as the
+    // amount's own decimal.
+    const double v = double(m.units()) / double(store::Money::Scale);
+    check(worksheet_write_number(d->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), v, nullptr),
           d->path);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "store/error.h"
+#include "store/money.h"
 
 namespace sheets {
 
@@ -30,6 +31,7 @@ public:
     void text(int row, int column, const QString &text);
     // A number given as plain decimal text ("12.5"); written as that number.
     void number(int row, int column, const QString &decimal);
+    void amount(int row, int column, store::Money m);
     void date(int row, int column, const QDateTime &dt);
     void setColumnWidth(int column, double characters);
     void close();

@@ -723,6 +723,15 @@ QVariant RecordSet::valueAt(int row, const QString &field) const
     return storedAt(row, c);
 }
 
+QVariant RecordSet::valueAt(int row, int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        throw Error(QStringLiteral("没有第%1个字段").arg(column + 1));
+    if (row < 0 || row >= rowCount())
+        throw Error(QStringLiteral("没有当前记录（字段“%1”）").arg(m_fields[column]));
+    return storedAt(row, column);
+}
+
 QVariant RecordSet::value(const QString &field) const { return valueAt(m_current, field); }
 
 QString RecordSet::text(const QString &field) const

@@ -81,6 +81,7 @@ public:
     QString text(const QString &field) const;
     Money money(const QString &field) const;
     QVariant valueAt(int row, const QString &field) const; // throws when it cannot be read
+    QVariant valueAt(int row, int column) const;           // by result column, as above
 
     // Editing the current row. setField takes stored values, Money, dates or text as typed;
     // text is converted to the column's type when the row is posted.

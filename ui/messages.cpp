@@ -70,7 +70,9 @@ public:
         : m_dialog(text, QStringLiteral("取消"), 0, 0, parent)
     {
         m_dialog.setWindowTitle(kAppTitle);
-        m_dialog.setWindowModality(Qt::WindowModal);
+        // The whole program waits: the work runs inside one handler, and no other window may
+        // start its own while this one's events are let through.
+        m_dialog.setWindowModality(Qt::ApplicationModal);
         m_dialog.setMinimumDuration(500);
         m_dialog.setAutoClose(false);
         m_dialog.setAutoReset(false);

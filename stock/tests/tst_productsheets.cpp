@@ -8,6 +8,7 @@
 #include "testsupport/testmain.h"
 #include "testsupport/testsupport.h"
 
+#include <QDir>
 #include <QPushButton>
 
 using sheets::testing::readRows;
@@ -258,13 +259,15 @@ private slots:
         QCOMPARE(rows[2].mid(0, 3), (QStringList{"乙", "0690000000013", "2.5"}));
     }
 
-    // An empty list gives the heading row only; a file that cannot be written says why.
+    // An empty list gives the heading row only; a file that cannot be written says why; a
+    // cancelled export leaves no file.
     void exportEdges()
     {
         ShopFixture f;
         TFchanpin_list list;
         list.show();
-        f.messages.fileNames << f.path("empty.xlsx") << f.path("no/folder/x.xlsx");
+        f.messages.fileNames << f.path("empty.xlsx") << f.path("no/folder/x.xlsx")
+                             << f.path("cancelled.xlsx");
         list.Button3Click();
         QCOMPARE(readRows(f.path("empty.xlsx"), 15).size(), 1);
         f.messages.clear();
@@ -272,6 +275,13 @@ private slots:
         QCOMPARE(f.messages.lastText().section(u'\n', 0, 0), QString("excel不存在！"));
         QVERIFY(f.messages.lastText().contains("无法写入文件"));
         QVERIFY(!QFile::exists(f.path("no/folder/x.xlsx")));
+        f.db().exec("insert into 产品列表 (品名,条形码) values ('可乐','1')");
+        list.Button1Click();
+        f.messages.cancelAt = 0;
+        f.messages.clear();
+        list.Button3Click();
+        QCOMPARE(f.messages.shown.last().kind, QString("progress"));
+        QVERIFY(QDir(f.dir()).entryList({"cancelled*"}).isEmpty());
     }
 };
 
