@@ -26,9 +26,16 @@ QString numberText(double value)
         return {};
     char buf[64];
     const double a = std::fabs(value);
-    if (a >= 1e15 && a < 1e30 && value == std::trunc(value)) {
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-        return QString::fromLatin1(buf);
+    if (a >= 1e15 && a < 1e30) {
+        // Beyond 15 digits a sheet keeps no more: the 15 it has, then zeros, never an
+        // exponent (a card number typed as a number reads back as digits).
+        std::snprintf(buf, sizeof buf, "%.14e", value);
+        const QString e = QString::fromLatin1(buf);
+        const qsizetype ePos = e.indexOf(u'e');
+        QString digits = e.left(ePos).remove(u'.').remove(u'-');
+        const int exp = e.mid(ePos + 1).toInt();
+        digits = digits.leftJustified(exp + 1, u'0');
+        return value < 0 ? u'-' + digits : digits;
     }
     std::snprintf(buf, sizeof buf, "%.15g", value);
     QString s = QString::fromLatin1(buf);

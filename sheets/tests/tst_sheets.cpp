@@ -64,7 +64,8 @@ void TestSheets::numberText_data()
     QTest::newRow("four decimals") << 5.6715 << "5.6715";
     QTest::newRow("negative") << -12.5 << "-12.5";
     QTest::newRow("small") << 0.00001 << "0.00001";
-    QTest::newRow("eighteen digits") << 622202020011234560.0 << "622202020011234560";
+    QTest::newRow("eighteen digits: 15 kept") << 622202020011234567.0 << "622202020011235000";
+    QTest::newRow("fifteen digits") << 123456789012345.0 << "123456789012345";
 }
 
 void TestSheets::numberText()
