@@ -206,8 +206,9 @@ ExportResult exportRecordSet(store::RecordSet &set, const QString &path,
             result.cancelled = true;
             return result; // the writer removes its unfinished file
         }
+        const QVariantList row = set.rowAt(r);
         for (int k = 1; k < fields.size(); ++k) {
-            const QVariant v = set.valueAt(r, k);
+            const QVariant v = row.value(k);
             if (v.isNull())
                 continue;
             switch (types[k - 1]) {

@@ -723,13 +723,13 @@ QVariant RecordSet::valueAt(int row, const QString &field) const
     return storedAt(row, c);
 }
 
-QVariant RecordSet::valueAt(int row, int column) const
+QVariantList RecordSet::rowAt(int row) const
 {
-    if (column < 0 || column >= m_fields.size())
-        throw Error(QStringLiteral("没有第%1个字段").arg(column + 1));
     if (row < 0 || row >= rowCount())
-        throw Error(QStringLiteral("没有当前记录（字段“%1”）").arg(m_fields[column]));
-    return storedAt(row, column);
+        throw Error(QStringLiteral("没有第%1条记录").arg(row + 1));
+    if (isEditing() && row == m_current)
+        return m_buffer;
+    return rowValues(row);
 }
 
 QVariant RecordSet::value(const QString &field) const { return valueAt(m_current, field); }
