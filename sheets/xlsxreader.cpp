@@ -9,6 +9,7 @@
 #include <orcus/zip_archive_stream.hpp>
 
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -56,7 +57,20 @@ public:
                 m_p = skipPast(lt, ">");
                 continue;
             }
-            const char *gt = static_cast<const char *>(std::memchr(lt, '>', size_t(m_end - lt)));
+            // The tag ends at the first '>' outside a quoted attribute value.
+            const char *gt = nullptr;
+            char quote = 0;
+            for (const char *q = lt + 1; q < m_end; ++q) {
+                if (quote) {
+                    if (*q == quote)
+                        quote = 0;
+                } else if (*q == '"' || *q == '\'') {
+                    quote = *q;
+                } else if (*q == '>') {
+                    gt = q;
+                    break;
+                }
+            }
             if (!gt)
                 throw std::runtime_error("unterminated tag");
             t.textBefore = sv(textStart, size_t(lt - textStart));

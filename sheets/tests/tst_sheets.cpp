@@ -2,6 +2,7 @@
 #include "sheets/exchange.h"
 #include "sheets/sheetreader.h"
 #include "sheets/sheetwriter.h"
+#include "sheets/xlsxreader.h"
 
 #include "store/error.h"
 #include "store/money.h"
@@ -27,6 +28,8 @@ private slots:
     void csv_data();
     void csv();
     void xlsxRoundTrip();
+    void xmlText_data();
+    void xmlText();
     void unreadableFile();
     void unwritablePlace();
     void keptFixtures_data();
@@ -197,6 +200,24 @@ void TestSheets::xlsxRoundTrip()
     QCOMPARE(s.text(3, 3), "0.3");
     QCOMPARE(s.text(3, 1), "  雪碧 ");
     QCOMPARE(s.text(4, 1), "");
+}
+
+void TestSheets::xmlText_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "可乐" << "可乐";
+    QTest::newRow("entities") << "a &amp; b &lt;c&gt; &quot;d&quot; &#20320;&#x597D;"
+                              << "a & b <c> \"d\" 你好";
+    QTest::newRow("control escape") << "_x0009_a_x0001_" << "\ta\x01";
+    QTest::newRow("not an escape") << "_x12_ok" << "_x12_ok";
+}
+
+void TestSheets::xmlText()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, text);
+    QCOMPARE(sheets::xmlText(raw.toStdString()), text);
 }
 
 void TestSheets::unreadableFile()
