@@ -254,6 +254,7 @@ void TestSheets::keptFixtures_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("xls") << "products.xls";
     QTest::newRow("ods") << "products.ods";
+    QTest::newRow("xlsx with shared strings") << "products.xlsx";
 }
 
 // Made once in a spreadsheet program from products.csv: the same cells in each format.

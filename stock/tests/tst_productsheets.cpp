@@ -212,6 +212,7 @@ private slots:
         QTest::newRow("xls") << "products.xls";
         QTest::newRow("ods") << "products.ods";
         QTest::newRow("csv") << "products.csv";
+        QTest::newRow("xlsx with shared strings") << "products.xlsx";
     }
     void otherFormats()
     {
