@@ -108,13 +108,15 @@ QString columnLetter(int column)
 
 namespace {
 
-// The column whose name the engine's refusal mentions, if any.
+// The column whose name the engine's refusal mentions, if any; the longest name wins, so
+// 生日月 is not taken for 生日.
 int columnNamedIn(const QString &error, const QStringList &fields)
 {
+    int found = 0;
     for (int i = 0; i < fields.size(); ++i)
-        if (error.contains(fields[i]))
-            return i + 1;
-    return 0;
+        if (error.contains(fields[i]) && (found == 0 || fields[i].size() > fields[found - 1].size()))
+            found = i + 1;
+    return found;
 }
 
 [[noreturn]] void refuse(int row, int column, const QString &field, const QString &why,

@@ -128,6 +128,27 @@ private slots:
         QCOMPARE(list.ADOQuery1->sql(), members::kAllMembers);
     }
 
+    // A row the database itself refuses (here a rule of the shop's own) stops the import the
+    // same way; the column the refusal names is found in its text.
+    void databaseRefusal()
+    {
+        ShopFixture f;
+        f.db().exec("create trigger 规则 before insert on 客户资料 when new.客户姓名='坏' "
+                    "begin select raise(abort, '生日月不对'); end");
+        writeSheet(f.path("m.xlsx"), {heading(), member({{"客户姓名", "好"}, {"联系地址", "路"}}),
+                                      member({{"客户姓名", "坏"}, {"联系地址", "路"}}),
+                                      member({{"客户姓名", "后"}, {"联系地址", "路"}})});
+        try {
+            members::importMembers(f.db(), f.path("m.xlsx"));
+            QFAIL("imported");
+        } catch (const store::Error &e) {
+            QVERIFY2(e.text().startsWith("第3行R列（生日月）："), qPrintable(e.text()));
+            QVERIFY(e.text().endsWith("此前的1行已导入，此行及以后的行未导入。"));
+        }
+        QCOMPARE(stored(f.db()).size(), 1);
+        QVERIFY(!f.db().inTransaction());
+    }
+
     // The export has no hint, writes the import's layout (id left out) in the list's order,
     // and reads back as the same members: long card numbers and phones stay text.
     void exportReadsBackAsImported()
