@@ -1,5 +1,6 @@
 #include "memberlist.h"
 
+#include "membersheets.h"
 #include "memberwindow.h"
 #include "pendingrow.h"
 
@@ -127,10 +128,9 @@ Tkehu_list::Tkehu_list(QWidget *parent) : QMainWindow(parent)
     connect(Button3, &QPushButton::clicked, this, &Tkehu_list::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &Tkehu_list::Button4Click);
     connect(Button8, &QPushButton::clicked, this, &Tkehu_list::Button8Click);
-    // The spreadsheet exchange is not open yet: an enabled button that does nothing confuses.
-    for (QPushButton *b : {Button5, Button6, Button7})
-        connect(b, &QPushButton::clicked, this,
-                [this] { ui::info(this, QStringLiteral("此功能尚未开放")); });
+    connect(Button5, &QPushButton::clicked, this, &Tkehu_list::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &Tkehu_list::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &Tkehu_list::Button7Click);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tkehu_list::DBGridEh1DblClick);
     connect(ADOQuery1, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &from, const QModelIndex &to) {
@@ -295,6 +295,64 @@ void Tkehu_list::Button3Click()
         return;
     ui::guarded(this, [this] { ADOQuery1->remove(); });
 }
+
+void Tkehu_list::Button5Click()
+{
+    ui::info(this, members::kMemberImportHint);
+    const QString file =
+        ui::messages().openFile(this, Button5->text(), QString(), sheets::kOpenFilter);
+    if (file.isEmpty())
+        return;
+    // A member changed in the grid is written before the import, so it is not lost.
+    if (!members::writePendingRow(this, ADOQuery1))
+        return;
+    sheets::ImportResult r;
+    const bool ok = ui::guarded(this, [&] {
+        const std::unique_ptr<ui::ProgressView> view =
+            ui::messages().progress(this, QStringLiteral("正在导入客户资料……"));
+        r = members::importMembers(*DM->ADOConnection1, file, [&](qint64 done, qint64 all) {
+            return view->update(done, all);
+        });
+    });
+    // A row the database refused stops the import where it is; the list stays as it was.
+    if (!ok)
+        return;
+    if (r.cancelled)
+        ui::info(this, sheets::importCancelled(r.rows));
+    ui::guarded(this, [this] { reopen({members::kMembersById, {}}); });
+}
+
+void Tkehu_list::Button6Click()
+{
+    const QString path = sheets::xlsxPath(ui::messages().saveFile(
+        this, Button6->text(), sheets::suggestedPath(members::kMemberSheet), sheets::kSaveFilter));
+    if (path.isEmpty())
+        return;
+    // The file holds what the list shows, a change pending in the grid included.
+    if (!members::writePendingRow(this, ADOQuery1))
+        return;
+    sheets::ExportResult r;
+    bool written = false;
+    const bool ok = ui::guarded(this, [&] {
+        try {
+            const std::unique_ptr<ui::ProgressView> view =
+                ui::messages().progress(this, QStringLiteral("正在导出客户资料……"));
+            r = sheets::exportRecordSet(*ADOQuery1, path, members::kMemberSheet,
+                                        [&](qint64 done, qint64 all) {
+                                            return view->update(done, all);
+                                        });
+            written = true;
+        } catch (const sheets::WriteError &e) {
+            ui::info(this, sheets::kCannotWrite + u'\n' + e.text());
+        }
+    });
+    if (!ok || !written)
+        return;
+    if (!r.cancelled)
+        ui::info(this, sheets::exportDone(r.rows, path));
+}
+
+void Tkehu_list::Button7Click() { ui::info(this, members::kMemberExportTip); }
 
 void Tkehu_list::Button8Click() { close(); }
 

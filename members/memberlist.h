@@ -60,6 +60,9 @@ public:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
     void Button8Click();
     void DBGridEh1DblClick();
 

@@ -3,6 +3,7 @@
 #include "productdialog.h"
 #include "productquerydialog.h"
 #include "products.h"
+#include "productsheets.h"
 
 #include "store/datamodule.h"
 #include "store/recordset.h"
@@ -70,10 +71,8 @@ TFchanpin_list::TFchanpin_list(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     connect(Button1, &QPushButton::clicked, this, &TFchanpin_list::Button1Click);
-    // The spreadsheet exchange is not open yet: an enabled button that does nothing confuses.
-    for (QPushButton *b : {Button2, Button3})
-        connect(b, &QPushButton::clicked, this,
-                [this] { ui::info(this, QStringLiteral("此功能尚未开放")); });
+    connect(Button2, &QPushButton::clicked, this, &TFchanpin_list::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TFchanpin_list::Button3Click);
     connect(N1, &QAction::triggered, this, &TFchanpin_list::N1Click);
     connect(N2, &QAction::triggered, this, &TFchanpin_list::N2Click);
     connect(N3, &QAction::triggered, this, &TFchanpin_list::N3Click);
@@ -97,6 +96,57 @@ void TFchanpin_list::FormShow()
 void TFchanpin_list::Button1Click()
 {
     ui::guarded(this, [this] { ADOQuery1->open(stock::kAllProducts); });
+}
+
+void TFchanpin_list::Button2Click()
+{
+    ui::info(this, stock::kProductImportHint);
+    const QString file =
+        ui::messages().openFile(this, Button2->text(), QString(), sheets::kOpenFilter);
+    if (!file.isEmpty()) {
+        sheets::ImportResult r;
+        const bool ok = ui::guarded(this, [&] {
+            const std::unique_ptr<ui::ProgressView> view =
+                ui::messages().progress(this, QStringLiteral("正在导入商品资料……"));
+            r = stock::importProducts(*DM->ADOConnection1, file, [&](qint64 done, qint64 all) {
+                return view->update(done, all);
+            });
+        });
+        // A row the database refused stops the import where it is; the list stays as it was.
+        if (!ok)
+            return;
+        if (r.cancelled)
+            ui::info(this, sheets::importCancelled(r.rows));
+    }
+    ui::guarded(this, [this] { ADOQuery1->open(stock::kAllProducts); });
+}
+
+void TFchanpin_list::Button3Click()
+{
+    ui::info(this, stock::kProductExportHint);
+    const QString path = sheets::xlsxPath(ui::messages().saveFile(
+        this, Button3->text(), sheets::suggestedPath(stock::kProductSheet), sheets::kSaveFilter));
+    if (path.isEmpty())
+        return;
+    sheets::ExportResult r;
+    bool written = false;
+    const bool ok = ui::guarded(this, [&] {
+        try {
+            const std::unique_ptr<ui::ProgressView> view =
+                ui::messages().progress(this, QStringLiteral("正在导出商品资料……"));
+            r = sheets::exportRecordSet(*ADOQuery1, path, stock::kProductSheet,
+                                        [&](qint64 done, qint64 all) {
+                                            return view->update(done, all);
+                                        });
+            written = true;
+        } catch (const sheets::WriteError &e) {
+            ui::info(this, sheets::kCannotWrite + u'\n' + e.text());
+        }
+    });
+    if (!ok || !written)
+        return;
+    if (!r.cancelled)
+        ui::info(this, sheets::exportDone(r.rows, path));
 }
 
 TFchanpin_add *TFchanpin_list::productDialog()

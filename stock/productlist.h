@@ -35,6 +35,8 @@ public:
 
     void FormShow();
     void Button1Click();
+    void Button2Click();
+    void Button3Click();
     void N1Click();
     void N2Click();
     void N3Click();

@@ -26,6 +26,12 @@ Params &Params::set(const QString &name, const QVariant &value)
     return *this;
 }
 
+Params &Params::add(const QString &name, const QVariant &value)
+{
+    m_items.push_back({name, value});
+    return *this;
+}
+
 QVariant Params::value(const QString &name) const
 {
     for (const auto &item : m_items)

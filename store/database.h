@@ -28,6 +28,9 @@ public:
     Params() = default;
     Params(std::initializer_list<std::pair<QString, QVariant>> list) : m_items(list) {}
     Params &set(const QString &name, const QVariant &value);
+    // As set(), for a name not given yet: no search (rows of a bulk insert).
+    Params &add(const QString &name, const QVariant &value);
+    void reserve(qsizetype n) { m_items.reserve(n); }
     QVariant value(const QString &name) const; // letter case ignored; null when absent
 
 private:

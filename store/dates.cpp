@@ -6,7 +6,13 @@ static const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString dateTimeToDb(const QDateTime &dt) { return dt.toString(kFormat); }
 
-QString dateToDb(const QDate &d) { return QDateTime(d, QTime(0, 0)).toString(kFormat); }
+// Midnight as text, without a local time: no time-zone lookup per value, and a day whose
+// midnight a clock change skips keeps its midnight.
+QString dateToDb(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")
+                       : QString();
+}
 
 QDateTime dateTimeFromDb(const QString &text)
 {

@@ -790,6 +790,15 @@ QVariant RecordSet::valueAt(int row, const QString &field) const
     return storedAt(row, c);
 }
 
+QVariantList RecordSet::rowAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        throw Error(QStringLiteral("没有第%1条记录").arg(row + 1));
+    if (isEditing() && row == m_current)
+        return m_buffer;
+    return rowValues(row);
+}
+
 QVariant RecordSet::value(const QString &field) const { return valueAt(m_current, field); }
 
 QString RecordSet::text(const QString &field) const

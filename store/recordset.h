@@ -88,6 +88,9 @@ public:
     QString text(const QString &field) const;
     Money money(const QString &field) const;
     QVariant valueAt(int row, const QString &field) const; // throws when it cannot be read
+    // Every stored value of a row at once, by result column (readers of whole rows); values
+    // past the last field may follow, and a row deleted meanwhile is empty.
+    QVariantList rowAt(int row) const;
 
     // Editing the current row. setField takes stored values, Money, dates or text as typed;
     // text is converted to the column's type when the row is posted.

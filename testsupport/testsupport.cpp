@@ -45,6 +45,28 @@ void ScriptedMessages::preview(QWidget *, const ui::ReportLayout &layout)
     previews.push_back(layout);
 }
 
+namespace {
+class ScriptedProgress : public ui::ProgressView
+{
+public:
+    explicit ScriptedProgress(ScriptedMessages *m) : m_m(m) {}
+    bool update(qint64 done, qint64 total) override
+    {
+        m_m->progressed.push_back({done, total});
+        return m_m->cancelAt < 0 || done < m_m->cancelAt;
+    }
+
+private:
+    ScriptedMessages *m_m;
+};
+} // namespace
+
+std::unique_ptr<ui::ProgressView> ScriptedMessages::progress(QWidget *, const QString &text)
+{
+    shown.push_back({QStringLiteral("progress"), text, QString()});
+    return std::make_unique<ScriptedProgress>(this);
+}
+
 QStringList ScriptedMessages::texts() const
 {
     QStringList out;

@@ -28,6 +28,10 @@ public:
     QList<bool> answers;   // next answers to ask(); OK when the list is empty
     QStringList fileNames; // next file dialog results; cancelled when empty
     QList<ui::ReportLayout> previews; // every layout shown in a preview, in order
+    // Progress boxes answer "cancelled" from the update that reaches this many rows done;
+    // never when negative. Each box is recorded as "progress", each update in `progressed`.
+    qint64 cancelAt = -1;
+    QList<std::pair<qint64, qint64>> progressed;
 
     void inform(QWidget *, const QString &text, const QString &caption, Icon) override;
     bool ask(QWidget *, const QString &text, const QString &caption) override;
@@ -36,6 +40,7 @@ public:
     QString saveFile(QWidget *, const QString &title, const QString &, const QString &) override;
     // Recorded with the layout's name as text; the preview closes without printing.
     void preview(QWidget *, const ui::ReportLayout &layout) override;
+    std::unique_ptr<ui::ProgressView> progress(QWidget *, const QString &text) override;
 
     QStringList texts() const;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }

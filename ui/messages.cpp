@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace ui {
 
@@ -63,9 +64,41 @@ public:
     }
 };
 
+class DialogProgress : public ProgressView
+{
+public:
+    DialogProgress(QWidget *parent, const QString &text)
+        : m_dialog(text, QStringLiteral("取消"), 0, 0, parent)
+    {
+        m_dialog.setWindowTitle(kAppTitle);
+        // The whole program waits: the work runs inside one handler, and no other window may
+        // start its own while this one's events are let through.
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+    bool update(qint64 done, qint64 total) override
+    {
+        // The box counts in int; large totals are shown in thousandths.
+        const bool scaled = total > 1000000;
+        m_dialog.setMaximum(int(scaled ? 1000 : total));
+        m_dialog.setValue(int(scaled ? done * 1000 / total : done));
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
 DialogMessages dialogs;
 MessageService *current = &dialogs;
 } // namespace
+
+std::unique_ptr<ProgressView> MessageService::progress(QWidget *parent, const QString &text)
+{
+    return std::make_unique<DialogProgress>(parent, text);
+}
 
 MessageService &messages() { return *current; }
 void setMessages(MessageService *service) { current = service ? service : &dialogs; }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -10,7 +11,16 @@ namespace ui {
 
 struct ReportLayout;
 
-// Every message box, file dialog and print preview of the program goes through this service,
+// Long work in view: how far it is, and a cancel button.
+class ProgressView
+{
+public:
+    virtual ~ProgressView() = default;
+    // Shows `done` of `total`; false once the user has cancelled.
+    virtual bool update(qint64 done, qint64 total) = 0;
+};
+
+// Every message box, file dialog, progress box and print preview of the program goes through this service,
 // so tests can script the answers.
 class MessageService
 {
@@ -30,6 +40,9 @@ public:
                              const QString &filter) = 0;
     // A print preview of the layout, with printing on the default printer and PDF export.
     virtual void preview(QWidget *parent, const ReportLayout &layout) = 0;
+    // A modal progress box with "取消", shown while the returned view lives and the work
+    // lasts more than a moment.
+    virtual std::unique_ptr<ProgressView> progress(QWidget *parent, const QString &text);
 };
 
 MessageService &messages();

@@ -494,16 +494,6 @@ private slots:
         QVERIFY(!list.isVisible());
     }
 
-    void spreadsheetButtonsSaySoUntilBuilt()
-    {
-        ShopFixture f;
-        Tkehu_list list;
-        list.show();
-        for (QPushButton *b : {list.Button5, list.Button6, list.Button7})
-            QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(f.messages.texts(), QStringList(3, "此功能尚未开放"));
-    }
-
     // A name already there is added again; deleting a region leaves its members as they are
     // and takes it out of the member window's choices.
     void regions()

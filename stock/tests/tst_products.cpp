@@ -130,25 +130,6 @@ private slots:
         QCOMPARE(list.ADOQuery1->rowCount(), 2);
     }
 
-    // The spreadsheet buttons say that the exchange is not open yet instead of doing nothing.
-    void spreadsheetButtonsSaySoUntilBuilt_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::newRow("import") << "从EXCEL导入";
-        QTest::newRow("export") << "导出到EXCEL";
-    }
-    void spreadsheetButtonsSaySoUntilBuilt()
-    {
-        QFETCH(QString, button);
-        ShopFixture f;
-        TFchanpin_list list;
-        list.show();
-        QPushButton *b = list.Button2->text() == button ? list.Button2 : list.Button3;
-        QCOMPARE(b->text(), button);
-        QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(f.messages.texts(), QStringList{"此功能尚未开放"});
-    }
-
     void searchDialogHandsOverOnlyOnSearch()
     {
         ShopFixture f;
