@@ -1,5 +1,6 @@
 #include "schema.h"
 #include "database.h"
+#include "productindex.h"
 
 #include <QHash>
 
@@ -255,7 +256,11 @@ ColumnType typeOfColumnName(const QString &name)
     return byName.value(name.toLower(), T::Text);
 }
 
-void createShopSchema(Database &db) { createTables(db, shopTables(), true); }
+void createShopSchema(Database &db)
+{
+    createTables(db, shopTables(), true);
+    createProductIndex(db);
+}
 
 QStringList addMissingColumns(Database &db)
 {
@@ -302,12 +307,13 @@ bool addedLater(const QString &table, const QString &column)
         || (!column.isEmpty() && later.contains(table + u'.' + column, Qt::CaseInsensitive));
 }
 
-void upgradeShop(Database &db)
+void upgradeShop(Database &db, const std::function<void(qint64, qint64)> &progress)
 {
     for (const Table &t : shopTables())
         if (addedLater(t.name))
             createTableIfMissing(db, t.name);
     addMissingColumns(db);
+    createProductIndex(db, progress);
 }
 
 } // namespace store

@@ -45,6 +45,11 @@ void ScriptedMessages::preview(QWidget *, const ui::ReportLayout &layout)
     previews.push_back(layout);
 }
 
+void ScriptedMessages::progress(QWidget *, const QString &text, qint64 done, qint64 total)
+{
+    shown.push_back({QStringLiteral("progress"), text, QStringLiteral("%1/%2").arg(done).arg(total)});
+}
+
 QStringList ScriptedMessages::texts() const
 {
     QStringList out;

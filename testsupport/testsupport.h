@@ -19,7 +19,7 @@ class ScriptedMessages : public ui::MessageService
 public:
     struct Shown
     {
-        QString kind; // "info", "ask", "error", "open", "save", "preview"
+        QString kind; // "info", "ask", "error", "open", "save", "preview", "progress"
         QString text;
         QString caption;
         QString dir; // where a file dialog starts
@@ -36,6 +36,8 @@ public:
     QString saveFile(QWidget *, const QString &title, const QString &, const QString &) override;
     // Recorded with the layout's name as text; the preview closes without printing.
     void preview(QWidget *, const ui::ReportLayout &layout) override;
+    // Recorded once per call, with "done/total" as caption.
+    void progress(QWidget *, const QString &text, qint64 done, qint64 total) override;
 
     QStringList texts() const;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <memory>
 
 namespace ui {
 
@@ -61,11 +63,35 @@ public:
         ReportPreview dialog(layout, parent);
         dialog.exec();
     }
+    void progress(QWidget *parent, const QString &text, qint64 done, qint64 total) override
+    {
+        if (done >= total) {
+            m_progress.reset();
+            return;
+        }
+        if (!m_progress) {
+            m_progress = std::make_unique<QProgressDialog>(text, QString(), 0, 100, parent);
+            m_progress->setWindowTitle(kAppTitle);
+            m_progress->setWindowModality(Qt::ApplicationModal);
+            m_progress->setMinimumDuration(0);
+            m_progress->setAutoClose(false);
+            m_progress->setAutoReset(false);
+        }
+        m_progress->setLabelText(text);
+        m_progress->setValue(total > 0 ? int(done * 100 / total) : 0);
+        // The task runs on this thread: the box is painted now or not at all.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> m_progress;
 };
 
 DialogMessages dialogs;
 MessageService *current = &dialogs;
 } // namespace
+
+void MessageService::progress(QWidget *, const QString &, qint64, qint64) {}
 
 MessageService &messages() { return *current; }
 void setMessages(MessageService *service) { current = service ? service : &dialogs; }
@@ -84,6 +110,13 @@ bool confirm(QWidget *parent, const QString &text, const QString &caption)
 void showError(QWidget *parent, const QString &text)
 {
     messages().error(parent, errorBoxText(text));
+}
+
+std::function<void(qint64, qint64)> progressOf(QWidget *parent, const QString &text)
+{
+    return [parent, text](qint64 done, qint64 total) {
+        messages().progress(parent, text, done, total);
+    };
 }
 
 bool guarded(QWidget *parent, const std::function<void()> &handler)

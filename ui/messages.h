@@ -30,6 +30,8 @@ public:
                              const QString &filter) = 0;
     // A print preview of the layout, with printing on the default printer and PDF export.
     virtual void preview(QWidget *parent, const ReportLayout &layout) = 0;
+    // A long task's progress under its text: the first call shows it, done == total ends it.
+    virtual void progress(QWidget *parent, const QString &text, qint64 done, qint64 total);
 };
 
 MessageService &messages();
@@ -44,6 +46,8 @@ void info(QWidget *parent, const QString &text);
 // A confirmation with its own caption.
 bool confirm(QWidget *parent, const QString &text, const QString &caption);
 void showError(QWidget *parent, const QString &text);
+// A callback for a task without widgets that reports its progress through the service.
+std::function<void(qint64 done, qint64 total)> progressOf(QWidget *parent, const QString &text);
 
 // Runs an event handler; an error that escapes it ends the handler and shows the standard
 // error box, and the program goes on. Returns false when the handler failed.
