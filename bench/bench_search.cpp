@@ -23,23 +23,48 @@
 namespace {
 constexpr qint64 kProducts = 1000000;
 
-BenchShop &shop()
+// SHOP_BENCH_DIR names a shop made by "newshop DIR --demo --products 1000000" to measure on
+// instead of making one here.
+struct ExistingShop
 {
-    std::unique_ptr<BenchShop> &s = sharedShopSlot();
-    if (!s) {
-        QElapsedTimer t;
-        t.start();
-        s = std::make_unique<BenchShop>();
-        addDemoData(s->db(), kProducts);
-        std::fprintf(stderr, "%lld products made in %lld ms\n", kProducts, t.elapsed());
+    explicit ExistingShop(const QString &dir)
+    {
+        DM = new TDM(store::dataConnectionString(QDir(dir).filePath("data.mdb")),
+                     store::patchConnectionString(QDir(dir).filePath("buding.mdb")));
     }
-    return *s;
+    ~ExistingShop()
+    {
+        delete DM;
+        DM = nullptr;
+    }
+};
+std::unique_ptr<ExistingShop> existing;
+
+void shop()
+{
+    if (DM)
+        return;
+    if (!qEnvironmentVariableIsEmpty("SHOP_BENCH_DIR")) {
+        existing = std::make_unique<ExistingShop>(qEnvironmentVariable("SHOP_BENCH_DIR"));
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    sharedShopSlot() = std::make_unique<BenchShop>();
+    addDemoData(sharedShopSlot()->db(), kProducts);
+    std::fprintf(stderr, "%lld products made in %lld ms\n", kProducts, t.elapsed());
+}
+
+store::Database &db()
+{
+    shop();
+    return *DM->ADOConnection1;
 }
 
 // The barcode of the i-th product (of every 1,000th, spread over the catalogue).
 QString barcodeOf(int i)
 {
-    return shop().db().query(QStringLiteral("select 条形码 from 产品列表 where 编号=:id"),
+    return db().query(QStringLiteral("select 条形码 from 产品列表 where 编号=:id"),
                              {{"id", 1 + (qint64(i) * 997) % kProducts}}).text("条形码");
 }
 
@@ -64,7 +89,7 @@ static void BM_CodeBoxSearch(benchmark::State &state)
                                            : sales::BarcodeMatch::Contains;
     const auto expected = state.range(0) == 2 ? sales::SearchResult::Many
                                               : sales::SearchResult::One;
-    store::RecordSet lookup(shop().db());
+    store::RecordSet lookup(db());
     int i = 0;
     for (auto _ : state) {
         if (sales::searchProducts(lookup, texts[i++ % texts.size()], match) != expected)
@@ -155,7 +180,7 @@ BENCHMARK(BM_PickerSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 static void BM_ProductChange(benchmark::State &state)
 {
     shop();
-    store::RecordSet rs(shop().db());
+    store::RecordSet rs(db());
     rs.open(stock::kAllProducts);
     int n = 0;
     auto add = [&] {
@@ -184,10 +209,15 @@ static void BM_ProductChange(benchmark::State &state)
         }
     }
     state.PauseTiming();
-    shop().db().exec(QStringLiteral("delete from 产品列表 where 品名 like '新到货商品%'"));
+    db().exec(QStringLiteral("delete from 产品列表 where 品名 like '新到货商品%'"));
     state.ResumeTiming();
 }
 BENCHMARK(BM_ProductChange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
-int main(int argc, char **argv) { return runBenchmarks(argc, argv); }
+int main(int argc, char **argv)
+{
+    const int rc = runBenchmarks(argc, argv);
+    existing.reset();
+    return rc;
+}

@@ -229,7 +229,7 @@ void RecordSet::open(const QString &sql, const Params &params)
     m_sql = run.sql;
     m_params = run.params;
     m_table = updatableTable(sql);
-    m_plan = PagingPlan::of(sql);
+    m_plan = PagingPlan::of(m_sql);
     m_source = m_plan.from.isEmpty() ? nullptr : findTable(unquoted(m_plan.from));
     if (m_plan.keyed && m_db.engine() != Engine::Sqlite)
         m_plan.keyed = false; // the row id is SQLite's

@@ -134,6 +134,20 @@ private slots:
         QCOMPARE(rs.sql(), sql);
     }
 
+    // The list reads the rows the index names: a row the index has forgotten is not shown.
+    void theListReadsThroughTheIndex()
+    {
+        ShopFixture f;
+        addCatalogue(f.db());
+        f.db().exec("insert into 产品搜索 (产品搜索, rowid, 条形码, 品名, 商品编号) "
+                    "select 'delete', rowid, 条形码, 品名, 商品编号 from 产品列表 where 条形码='123'");
+        RecordSet rs(f.db());
+        rs.open(kCodeBox, {{"条形码", "%123%"}});
+        QCOMPARE(rs.rowCount(), 2);
+        rs.open(kCodeBox, {{"条形码", "%12%"}});
+        QCOMPARE(rs.rowCount(), 3);
+    }
+
     // A page after the first continues in the statement's order.
     void manyMatchesPageInOrder()
     {
