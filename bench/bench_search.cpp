@@ -208,9 +208,7 @@ static void BM_ProductChange(benchmark::State &state)
         default: rs.remove(); break;
         }
     }
-    state.PauseTiming();
     db().exec(QStringLiteral("delete from 产品列表 where 品名 like '新到货商品%'"));
-    state.ResumeTiming();
 }
 BENCHMARK(BM_ProductChange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
