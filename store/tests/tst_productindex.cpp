@@ -218,19 +218,20 @@ private slots:
 
         SlowClock slow;
         setClock(&slow);
-        QList<std::pair<qint64, qint64>> heard;
-        upgradeShop(f.db(), [&](qint64 done, qint64 total) { heard.push_back({done, total}); });
+        upgradeShop(f.db(), ui::progressOf(nullptr, kUpgradeProgressText));
         setClock(&f.clock);
         QVERIFY(hasProductIndex(f.db()));
-        QVERIFY(!heard.isEmpty());
-        QCOMPARE(heard.last(), std::make_pair(qint64(7), qint64(7)));
+        QVERIFY(!f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.shown.last().kind, QString("progress"));
+        QCOMPARE(f.messages.shown.last().text, kUpgradeProgressText);
+        QCOMPARE(f.messages.shown.last().caption, QString("7/7"));
         verifyIndexInStep(f.db());
         QVERIFY(throughProductIndex(f.db(), kCodeBox, params).indexed);
         RecordSet rs(f.db());
         rs.open(kCodeBox, params);
         QCOMPARE(idsOf(rs), idsOf(f.db().query(kCodeBox, params)));
 
-        heard.clear();
+        QList<std::pair<qint64, qint64>> heard;
         QVERIFY(!createProductIndex(f.db()));
         upgradeShop(f.db(), [&](qint64 done, qint64 total) { heard.push_back({done, total}); });
         QVERIFY(heard.isEmpty());
