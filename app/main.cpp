@@ -62,7 +62,10 @@ int main(int argc, char **argv)
     // Without a usable patch file the shop still starts, unpatched.
     ui::guarded(nullptr, [] { DM->DataModuleCreate(); });
     // Tables and columns a later release added reach a shop made before it, patch file or not.
-    ui::guarded(nullptr, [] { store::upgradeShop(*DM->ADOConnection1); });
+    ui::guarded(nullptr, [] {
+        store::upgradeShop(*DM->ADOConnection1,
+                           ui::progressOf(nullptr, store::kUpgradeProgressText));
+    });
 
     registerDeskWindows();
     registerStockWindows();

@@ -137,9 +137,10 @@ void Tshujv_guanli::Button2Click()
             ui::messages().inform(this, QStringLiteral("数据文件恢复成功"), kSucceeded,
                                   ui::MessageService::Icon::Information);
             // A backup of an older release gets the patches this one has, as at start-up.
-            ui::guarded(this, [] {
+            ui::guarded(this, [this] {
                 DM->DataModuleCreate();
-                store::upgradeShop(*DM->ADOConnection1);
+                store::upgradeShop(*DM->ADOConnection1,
+                                   ui::progressOf(this, store::kUpgradeProgressText));
             });
         } else if (outcome == Refused) {
             ui::messages().inform(this, text, kFailed, ui::MessageService::Icon::Error);

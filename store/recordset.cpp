@@ -1,5 +1,6 @@
 #include "recordset.h"
 #include "dates.h"
+#include "productindex.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -219,12 +220,16 @@ void RecordSet::resetContents()
 
 void RecordSet::open(const QString &sql, const Params &params)
 {
+    // A product search reads the rows its substring index names; the rows stay the same.
+    const IndexedStatement run = throughProductIndex(m_db, sql, params);
     beginResetModel();
     resetContents();
-    m_sql = sql;
-    m_params = params;
+    m_givenSql = sql;
+    m_givenParams = params;
+    m_sql = run.sql;
+    m_params = run.params;
     m_table = updatableTable(sql);
-    m_plan = PagingPlan::of(sql);
+    m_plan = PagingPlan::of(m_sql);
     m_source = m_plan.from.isEmpty() ? nullptr : findTable(unquoted(m_plan.from));
     if (m_plan.keyed && m_db.engine() != Engine::Sqlite)
         m_plan.keyed = false; // the row id is SQLite's
@@ -698,7 +703,7 @@ QVariant RecordSet::sum(const QString &field) const { return m_sums.value(field.
 
 // ---- the cursor and the model --------------------------------------------------------------
 
-void RecordSet::requery() { open(m_sql, m_params); }
+void RecordSet::requery() { open(m_givenSql, m_givenParams); }
 
 void RecordSet::close()
 {

@@ -58,7 +58,7 @@ public:
     void close();
     // The fields a set that has never been opened shows (column titles before the first query).
     void setClosedFields(const QStringList &fields);
-    QString sql() const { return m_sql; }
+    QString sql() const { return m_givenSql; }
     State state() const { return m_state; }
     bool isOpen() const { return m_state != State::Closed; }
     const Table *table() const { return m_table; } // null unless updatable
@@ -188,7 +188,9 @@ private:
     void setState(State s);
 
     Database &m_db;
-    QString m_sql;
+    QString m_givenSql; // as opened
+    Params m_givenParams;
+    QString m_sql; // as run
     Params m_params;
     PagingPlan m_plan;
     const Table *m_table = nullptr;   // updatable

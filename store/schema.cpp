@@ -1,5 +1,6 @@
 #include "schema.h"
 #include "database.h"
+#include "productindex.h"
 
 #include <QHash>
 
@@ -299,6 +300,7 @@ void createShopSchema(Database &db)
 {
     createTables(db, shopTables(), true);
     createLaterIndexes(db);
+    createProductIndex(db);
 }
 
 QStringList addMissingColumns(Database &db)
@@ -351,13 +353,14 @@ bool addedLater(const QString &table, const QString &column)
         || (!column.isEmpty() && later.contains(table + u'.' + column, Qt::CaseInsensitive));
 }
 
-void upgradeShop(Database &db)
+void upgradeShop(Database &db, const std::function<void(qint64, qint64)> &progress)
 {
     for (const Table &t : shopTables())
         if (addedLater(t.name))
             createTableIfMissing(db, t.name);
     addMissingColumns(db);
     createLaterIndexes(db);
+    createProductIndex(db, progress);
 }
 
 } // namespace store

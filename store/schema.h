@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace store {
 
@@ -50,8 +51,12 @@ void createTableIfMissing(Database &db, const QString &name);
 // The tables and columns later releases added: a file without them is still a shop, and
 // upgradeShop() gives them to it.
 bool addedLater(const QString &table, const QString &column = {});
+// What the progress box says while upgradeShop() works.
+inline const QString kUpgradeProgressText =
+    QStringLiteral("正在为商品资料建立检索索引，请稍候……");
 // Run at start-up and after a restore: the later tables a file lacks are created and the
-// missing columns added, empty.
-void upgradeShop(Database &db);
+// missing columns added, empty; a shop without the products' substring index gets it, built
+// once, and `progress` hears how far the build has come when it takes a while.
+void upgradeShop(Database &db, const std::function<void(qint64 done, qint64 total)> &progress = {});
 
 } // namespace store

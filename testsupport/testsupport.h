@@ -19,7 +19,7 @@ class ScriptedMessages : public ui::MessageService
 public:
     struct Shown
     {
-        QString kind; // "info", "ask", "error", "open", "save", "preview"
+        QString kind; // "info", "ask", "error", "open", "save", "preview", "progress"
         QString text;
         QString caption;
         QString dir; // where a file dialog starts

@@ -75,13 +75,107 @@ const Product kProducts[] = {
     {"五常大米", "10kg", "袋", "五常", "89", "70"},
 };
 
+
+// Brands, tastes and kinds that make up the names of a large catalogue.
+const char *const kBrands[] = {
+    "康师傅", "统一", "今麦郎", "白象", "伊利", "蒙牛", "光明", "君乐宝", "旺旺", "达利园",
+    "盼盼", "好丽友", "乐事", "上好佳", "徐福记", "金龙鱼", "福临门", "鲁花", "海天", "李锦记",
+    "太太乐", "老干妈", "双汇", "雨润", "思念", "三全", "湾仔码头", "青岛", "雪花", "燕京",
+    "农夫山泉", "怡宝", "娃哈哈", "王老吉", "加多宝", "元气森林", "雀巢", "立白", "蓝月亮", "维达"};
+const char *const kTastes[] = {
+    "原味", "香辣", "麻辣", "番茄", "酸菜", "红烧", "海鲜", "鸡汁", "牛肉", "猪肉", "黑椒",
+    "孜然", "香草", "草莓", "巧克力", "抹茶", "蜂蜜", "柠檬", "芒果", "椰子", "红枣", "核桃",
+    "芝麻", "绿豆", "低糖", "无糖", "全麦", "高钙", "清爽", "经典"};
+struct Kind
+{
+    const char *name, *model, *unit;
+    qint64 priceUnits; // 0.0001
+};
+const Kind kKinds[] = {
+    {"方便面", "105g", "袋", 45000},   {"挂面", "500g", "袋", 68000},
+    {"纯牛奶", "250ml", "盒", 35000},  {"酸奶", "200g", "杯", 58000},
+    {"饼干", "116g", "盒", 85000},     {"薯片", "70g", "袋", 79000},
+    {"面包", "200g", "袋", 65000},     {"蛋糕", "300g", "盒", 128000},
+    {"糖果", "227g", "袋", 168000},    {"巧克力", "43g", "块", 99000},
+    {"瓜子", "260g", "袋", 129000},    {"花生", "350g", "袋", 115000},
+    {"调和油", "5L", "桶", 699000},    {"大米", "5kg", "袋", 399000},
+    {"生抽", "500ml", "瓶", 98000},    {"香醋", "500ml", "瓶", 75000},
+    {"鸡精", "200g", "袋", 96000},     {"辣酱", "280g", "瓶", 108000},
+    {"火腿肠", "240g", "袋", 129000},  {"水饺", "500g", "袋", 159000},
+    {"汤圆", "400g", "袋", 115000},    {"啤酒", "500ml", "罐", 55000},
+    {"矿泉水", "550ml", "瓶", 20000},  {"凉茶", "310ml", "罐", 40000},
+    {"果汁", "1L", "瓶", 89000},       {"咖啡", "15g*7", "盒", 135000},
+    {"茶饮料", "500ml", "瓶", 30000},  {"洗洁精", "1.5kg", "瓶", 129000},
+    {"洗衣液", "3kg", "瓶", 499000},   {"抽纸", "3层*130抽", "包", 49000},
+    {"卷纸", "10卷", "提", 259000},    {"湿巾", "10片", "包", 35000},
+    {"牙膏", "140g", "支", 128000},    {"香皂", "125g", "块", 59000},
+    {"洗发水", "400ml", "瓶", 299000}, {"沐浴露", "720ml", "瓶", 359000},
+    {"果冻", "360g", "袋", 99000},     {"肉松", "100g", "罐", 189000},
+    {"罐头", "425g", "罐", 89000},     {"冰淇淋", "75g", "支", 50000},
+};
+
+// Made-up products `first` .. `first + count - 1`: a brand, a taste and a kind; beyond every
+// combination the same names come again as multipacks, so no two products share a name and
+// model. One statement makes them all, so a catalogue of a million takes seconds.
+void addMadeUpProducts(store::Database &db, qint64 count)
+{
+    if (count <= 0)
+        return;
+    const auto words = [&](const QString &table, const QStringList &values) {
+        db.exec(QStringLiteral("create temp table %1 (k integer primary key, v text)").arg(table));
+        for (int k = 0; k < values.size(); ++k)
+            db.exec(QStringLiteral("insert into %1 (k, v) values (:k, :v)").arg(table),
+                    {{"k", k}, {"v", values[k]}});
+    };
+    QStringList brands, tastes;
+    for (const char *b : kBrands)
+        brands << QString::fromUtf8(b);
+    for (const char *t : kTastes)
+        tastes << QString::fromUtf8(t);
+    words(QStringLiteral("演示品牌"), brands);
+    words(QStringLiteral("演示口味"), tastes);
+    db.exec(QStringLiteral("create temp table 演示品类 (k integer primary key, v text, 规格 text, "
+                           "单位 text, 价格 integer)"));
+    for (int k = 0; k < int(std::size(kKinds)); ++k)
+        db.exec(QStringLiteral("insert into 演示品类 values (:k, :v, :m, :u, :p)"),
+                {{"k", k}, {"v", QString::fromUtf8(kKinds[k].name)},
+                 {"m", QString::fromUtf8(kKinds[k].model)}, {"u", QString::fromUtf8(kKinds[k].unit)},
+                 {"p", kKinds[k].priceUnits}});
+    // The EAN-13 check digit of the twelve digits in "c".
+    QStringList weighted;
+    for (int k = 0; k < 12; ++k)
+        weighted << QStringLiteral("substr(c, %1, 1) * %2").arg(k + 1).arg(k % 2 ? 3 : 1);
+    const qint64 kinds = std::size(kKinds), brands_ = brands.size(), combos = kinds * brands_ * tastes.size();
+    db.exec(QStringLiteral(
+                "insert into 产品列表 (品名, 条形码, 销售价, 品牌, 商品编号, 库存上限, 库存下限, 规格型号, "
+                "计量单位, 生产厂家, 等级, 产地, 进货价, 成本) "
+                "with recursive n(i) as (select 0 union all select i + 1 from n where i + 1 < :count), "
+                "p as (select i, b.v as 品牌, t.v as 口味, k.v as 品类, k.规格, k.单位, "
+                // 692… to 699…: apart from the hand-made products' 691…; the step spreads them.
+                "'69' || (2000000000 + (i * 7919 + 12345) % 8000000000) as c, "
+                "i / %1 + 1 as 装, k.价格 * (i / %1 + 1) + (i % 7) * 1000 as 价 from n "
+                "join temp.演示品类 k on k.k = i % %2 join temp.演示品牌 b on b.k = (i / %2) % %3 "
+                "join temp.演示口味 t on t.k = (i / %4) % %5) "
+                "select 品牌 || 口味 || 品类, c || ((10 - (%6) % 10) % 10), 价, 品牌, "
+                "printf('SP%07d', i + 1), 2000000, 100000, "
+                "case when 装 = 1 then 规格 else 规格 || '×' || 装 end, 单位, 品牌, '合格', '中国', "
+                "价 * 72 / 100, 价 * 72 / 100 from p")
+                .arg(combos).arg(kinds).arg(brands_).arg(kinds * brands_).arg(tastes.size())
+                .arg(weighted.join(QStringLiteral(" + "))),
+            {{"count", count}});
+    for (const char *t : {"演示品牌", "演示口味", "演示品类"})
+        db.exec(QStringLiteral("drop table temp.%1").arg(QString::fromUtf8(t)));
+}
+
 } // namespace
 
-void addDemoData(store::Database &db)
+void addDemoData(store::Database &db, qint64 products)
 {
     store::Transaction tx(db);
     int n = 0;
     for (const Product &p : kProducts) {
+        if (n >= products)
+            break;
         const QString code = ean13(QStringLiteral("69%1%2").arg(10000 + n * 37, 5, 10, QChar(u'0'))
                                        .arg(n + 1, 5, 10, QChar(u'0')));
         db.exec(QStringLiteral("insert into 产品列表 (品名, 条形码, 销售价, 品牌, 商品编号, 库存上限, 库存下限, "
@@ -105,6 +199,7 @@ void addDemoData(store::Database &db)
                      {"总额", Money::parse(p.cost) * Money::fromInt(50)}});
         ++n;
     }
+    addMadeUpProducts(db, products - n);
     for (const char *r : {"城东", "城西", "城南", "城北", "开发区"})
         db.exec(QStringLiteral("insert into 区域 (区域) values (:r)"), {{"r", QString::fromUtf8(r)}});
     for (auto [t, rate] : {std::pair{"普通会员", "10"}, {"银卡会员", "9.5"}, {"金卡会员", "9"}})

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <memory>
 
 namespace ui {
 
@@ -117,6 +118,19 @@ bool confirm(QWidget *parent, const QString &text, const QString &caption)
 void showError(QWidget *parent, const QString &text)
 {
     messages().error(parent, errorBoxText(text));
+}
+
+std::function<void(qint64, qint64)> progressOf(QWidget *parent, const QString &text)
+{
+    // The box lives from the first report to the last one.
+    auto view = std::make_shared<std::unique_ptr<ProgressView>>();
+    return [parent, text, view](qint64 done, qint64 total) {
+        if (!*view)
+            *view = messages().progress(parent, text);
+        (*view)->update(done, total);
+        if (done >= total)
+            view->reset();
+    };
 }
 
 bool guarded(QWidget *parent, const std::function<void()> &handler)

@@ -57,6 +57,8 @@ void info(QWidget *parent, const QString &text);
 // A confirmation with its own caption.
 bool confirm(QWidget *parent, const QString &text, const QString &caption);
 void showError(QWidget *parent, const QString &text);
+// A callback for a task without widgets that reports its progress through the service.
+std::function<void(qint64 done, qint64 total)> progressOf(QWidget *parent, const QString &text);
 
 // Runs an event handler; an error that escapes it ends the handler and shows the standard
 // error box, and the program goes on. Returns false when the handler failed.

@@ -183,7 +183,8 @@ private slots:
         QCOMPARE(tables, QString("产品列表 库存总表 销售临时表 销售明细表 入库临时表 出库临时表 入库临时表2 "
                                  "入库明细表 出库明细表 采购进货主表 供货商列表 客户资料 客户类型 区域 "
                                  "积分兑换商品 积分兑换记录 登陆表 类型 版本号 采购进货明细表 采购退货明细表 "
-                                 "服务项目 消费主表 付款记录 退货记录 签单收款记录 操作日志").split(' '));
+                                 "服务项目 消费主表 付款记录 退货记录 签单收款记录 操作日志 "
+                                 "产品搜索 产品搜索_data 产品搜索_idx 产品搜索_config").split(' '));
         Database patch("patch-reader");
         patch.open(patchConnectionString(f.path("buding.mdb")));
         QCOMPARE(patch.query("select * from 命令表 where 1=0").fieldNames(), QStringList({"版本号", "sql语句"}));
