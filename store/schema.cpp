@@ -2,6 +2,7 @@
 #include "database.h"
 
 #include <QHash>
+#include <optional>
 
 namespace store {
 
@@ -126,6 +127,23 @@ const char *const kIndexes[][2] = {
 
 QString quoted(const QString &id) { return u'"' + id + u'"'; }
 
+} // namespace
+
+// PostgreSQL folds an unquoted name to lower case (ASCII letters only): QQ, EMAIL and Right1
+// are made in that form, so the statements find them written in any case, as on SQLite.
+QString columnNameIn(const QString &name, Engine e)
+{
+    if (e != Engine::Postgres)
+        return name;
+    QString out = name;
+    for (QChar &ch : out)
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + 32);
+    return out;
+}
+
+namespace {
+
 QString sqlType(ColumnType t, Engine e)
 {
     const bool pg = e == Engine::Postgres;
@@ -144,11 +162,12 @@ QString sqlType(ColumnType t, Engine e)
 
 QString columnDefinition(const Column &c, Engine e)
 {
-    QString def = quoted(c.name) + u' ' + sqlType(c.type, e);
+    const QString name = columnNameIn(c.name, e);
+    QString def = quoted(name) + u' ' + sqlType(c.type, e);
     // The engine refuses an over-long text, as a fixed-width column would.
     if (c.type == T::Text50)
         def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
-                   .arg(c.name, quoted(c.name));
+                   .arg(c.name, quoted(name));
     // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
     // command, "set 销售价=3.5") is refused instead of being stored as it stands.
     if (c.type == T::Currency && e == Engine::Sqlite)
@@ -158,7 +177,8 @@ QString columnDefinition(const Column &c, Engine e)
     return def;
 }
 
-// The columns a table of the file has, lower case; empty when the file lacks the table.
+} // namespace
+
 QStringList columnsInFile(Database &db, const QString &table)
 {
     QStringList names;
@@ -172,10 +192,12 @@ QStringList columnsInFile(Database &db, const QString &table)
     return names;
 }
 
-void createTables(Database &db, const QList<Table> &tables, bool withIndexes,
-                  bool ifMissing = false)
+void createTables(Database &db, const QList<Table> &tables, bool withIndexes, bool ifMissing,
+                  bool ownTransaction)
 {
-    Transaction tx(db);
+    std::optional<Transaction> tx;
+    if (ownTransaction)
+        tx.emplace(db);
     if (db.engine() == Engine::Postgres)
         db.exec("CREATE EXTENSION IF NOT EXISTS citext");
     for (const Table &t : tables) {
@@ -190,16 +212,15 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes,
         for (const auto &ix : kIndexes) {
             QStringList columns = QString::fromUtf8(ix[1]).split(u',');
             for (QString &c : columns)
-                c = quoted(c);
+                c = quoted(columnNameIn(c, db.engine()));
             db.exec(QStringLiteral("CREATE INDEX ix_%1 ON %2 (%3)")
                         .arg(++n)
                         .arg(quoted(QString::fromUtf8(ix[0])), columns.join(", ")));
         }
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
-
-} // namespace
 
 const Column *Table::column(const QString &n) const
 {

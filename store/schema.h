@@ -7,6 +7,7 @@
 namespace store {
 
 class Database;
+enum class Engine;
 
 // Date is a day without time of day (stored as its midnight); DateTime carries the time.
 enum class ColumnType { AutoNumber, Text50, Text, Currency, Integer, DateTime, Date };
@@ -53,5 +54,14 @@ bool addedLater(const QString &table, const QString &column = {});
 // Run at start-up and after a restore: the later tables a file lacks are created and the
 // missing columns added, empty.
 void upgradeShop(Database &db);
+
+// Where a definition's column name differs on the engine (PostgreSQL: ASCII in lower case).
+QString columnNameIn(const QString &name, Engine e);
+// The columns a table of the database has, lower case; empty when it lacks the table.
+QStringList columnsInFile(Database &db, const QString &table);
+// CREATE TABLE (and the shop's indexes) for the engine, in a transaction of its own or in the
+// one already open.
+void createTables(Database &db, const QList<Table> &tables, bool withIndexes,
+                  bool ifMissing = false, bool ownTransaction = true);
 
 } // namespace store

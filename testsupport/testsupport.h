@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/datamodule.h"
 #include "store/runtime.h"
 #include "ui/messages.h"
 #include "ui/report.h"
@@ -51,8 +52,17 @@ public:
     QDateTime now() const override { return time; }
 };
 
-// A fresh shop in a temporary directory: data.mdb and buding.mdb made by the production
-// code, DM open on it, the directory standing in for the executable's, scripted messages
+// The PostgreSQL server the tests run on, from SHOP_TEST_POSTGRES, the address of one of its
+// databases ("postgresql:///postgres?host=/socket/folder&port=55432&user=postgres"); empty: the
+// tests run on SQLite files.
+QString testServer();
+bool onPostgres();
+// A clean database on the test server for this test program, its shop tables dropped; its
+// name goes into the settings. Only when onPostgres().
+store::ServerSettings freshTestDatabase();
+
+// A fresh shop in a temporary directory: data.mdb (or, on the test server, server.ini and the
+// program's own database there) and buding.mdb made by the production code, DM open on it, the directory standing in for the executable's, scripted messages
 // and a manual clock installed, run-wide values cleared.
 class ShopFixture
 {
