@@ -376,16 +376,15 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
     auto p = std::make_shared<Prepared>();
     PositionalSql pos = toPositional(sql);
     p->query = QSqlQuery(handle());
-    p->query.setForwardOnly(true);
-    // PostgreSQL prepares only what reads or writes rows; the rest (BEGIN, DDL, SET) runs as
-    // it stands, and takes no parameters.
-    static const QRegularExpression preparable(
-        QStringLiteral("^\\s*\\(*\\s*(select|insert|update|delete|with|values)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (m_engine == Engine::Postgres && !preparable.match(pos.sql).hasMatch()) {
-        if (!pos.names.isEmpty())
-            throw Error(QStringLiteral("这条语句不能带参数：%1").arg(sql));
+    // On PostgreSQL a forward-only query streams its rows, and any other statement run while
+    // they are read (a reader's callback often runs one) would lose the rest.
+    p->query.setForwardOnly(m_engine == Engine::Sqlite);
+    // On PostgreSQL the values go into the text as quoted literals of no type, which the server
+    // reads as the type of the column or operand they meet, as SQLite takes text for any column;
+    // a server-side prepared statement would fix each parameter's type from the first use.
+    if (m_engine == Engine::Postgres) {
         p->direct = pos.sql;
+        p->marks = pos.marks;
     } else if (!p->query.prepare(pos.sql)) {
         fail(p->query.lastError());
     }
@@ -404,9 +403,24 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
 std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Params &params)
 {
     std::shared_ptr<Prepared> p = prepare(sql);
-    for (int i = 0; i < p->names.size(); ++i)
-        p->query.bindValue(i, toEngine(params.value(p->names[i])));
-    if (!(p->direct.isEmpty() ? p->query.exec() : p->query.exec(p->direct))) {
+    bool ok = false;
+    if (m_engine == Engine::Postgres) {
+        QString text = p->direct;
+        const QSqlDriver *driver = handle().driver();
+        for (qsizetype i = p->names.size() - 1; i >= 0; --i) {
+            const QVariant v = toEngine(params.value(p->names[i]));
+            QSqlField f(QString(), QMetaType::fromType<QString>());
+            if (!v.isNull())
+                f.setValue(v.toString());
+            text.replace(p->marks[i], 1, driver->formatValue(f));
+        }
+        ok = p->query.exec(text);
+    } else {
+        for (int i = 0; i < p->names.size(); ++i)
+            p->query.bindValue(i, toEngine(params.value(p->names[i])));
+        ok = p->query.exec();
+    }
+    if (!ok) {
         const QSqlError e = p->query.lastError();
         p->query.finish();
         fail(e);
@@ -441,6 +455,10 @@ void Database::normalize(QVariantList &row, const QList<Kind> &kinds)
             continue;
         if (kinds[i] == Kind::Decimal) {
             v = plainDecimal(v.toString());
+            // A sum beyond the range of an amount fails as SQLite's integer sum does.
+            if (!Money::tryParse(v.toString()))
+                throw Error(QStringLiteral("numeric overflow: %1 is beyond the range of an amount")
+                                .arg(v.toString()));
         } else if (v.typeId() == QMetaType::QDateTime) {
             v = dateTimeToDb(v.toDateTime());
         } else if (v.typeId() == QMetaType::QDate) {
@@ -469,6 +487,10 @@ QStringList Database::fieldNamesOf(const QSqlQuery &q) const
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         fields << rec.fieldName(i);
+    // A column made in lower case on the server is named as the schema spells it (QQ, Right1).
+    if (m_engine == Engine::Postgres)
+        for (QString &f : fields)
+            f = schemaSpelling(f);
     return fields;
 }
 

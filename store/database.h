@@ -169,7 +169,8 @@ struct Database::Prepared
 {
     QSqlQuery query;
     QStringList names;
-    QString direct; // run as it stands, unprepared
+    QString direct;         // PostgreSQL: the text the values are put into
+    QList<qsizetype> marks; // where each value goes
 };
 
 template<typename F>

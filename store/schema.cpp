@@ -276,6 +276,19 @@ ColumnType typeOfColumnName(const QString &name)
     return byName.value(name.toLower(), T::Text);
 }
 
+QString schemaSpelling(const QString &name)
+{
+    static const QHash<QString, QString> spelling = [] {
+        QHash<QString, QString> h;
+        for (const Table &t : shopTables())
+            for (const Column &c : t.columns)
+                if (c.name != c.name.toLower())
+                    h.insert(c.name.toLower(), c.name);
+        return h;
+    }();
+    return spelling.value(name, name);
+}
+
 void createShopSchema(Database &db) { createTables(db, shopTables(), true); }
 
 QStringList addMissingColumns(Database &db)

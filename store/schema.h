@@ -57,6 +57,8 @@ void upgradeShop(Database &db);
 
 // Where a definition's column name differs on the engine (PostgreSQL: ASCII in lower case).
 QString columnNameIn(const QString &name, Engine e);
+// A result column's name as the definition spells it ("qq" is QQ); other names as given.
+QString schemaSpelling(const QString &name);
 // The columns a table of the database has, lower case; empty when it lacks the table.
 QStringList columnsInFile(Database &db, const QString &table);
 // CREATE TABLE (and the shop's indexes) for the engine, in a transaction of its own or in the

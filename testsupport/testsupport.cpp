@@ -87,7 +87,7 @@ ShopFixture::ShopFixture()
     store::resetRunValues();
     QString data = store::dataConnectionString(path("data.mdb"));
     if (onPostgres()) {
-        const store::ServerSettings server = freshTestDatabase();
+        server = freshTestDatabase();
         store::createPostgresShop(server, m_dir.path());
         data = store::postgresConnectionString(server);
     } else {

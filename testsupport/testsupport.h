@@ -60,6 +60,13 @@ bool onPostgres();
 // A clean database on the test server for this test program, its shop tables dropped; its
 // name goes into the settings. Only when onPostgres().
 store::ServerSettings freshTestDatabase();
+// A test of how the program uses SQLite files (journal, busy wait, backup by file) skips on
+// the server.
+#define SQLITE_ONLY() \
+    do { \
+        if (testsupport::onPostgres()) \
+            QSKIP("about SQLite files"); \
+    } while (false)
 
 // A fresh shop in a temporary directory: data.mdb (or, on the test server, server.ini and the
 // program's own database there) and buding.mdb made by the production code, DM open on it, the directory standing in for the executable's, scripted messages
@@ -75,6 +82,7 @@ public:
 
     ScriptedMessages messages;
     ManualClock clock;
+    store::ServerSettings server; // the test server's database, when onPostgres()
 
 private:
     QTemporaryDir m_dir;

@@ -120,6 +120,7 @@ private slots:
 
     void backupNeverOverwrites()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "可乐");
         const QString target = f.path(backupFileName("周一"));
@@ -137,6 +138,7 @@ private slots:
     // half a sale.
     void backupDuringASaleHoldsOnlyCommittedRows()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "可乐");
         f.db().begin();
@@ -151,6 +153,7 @@ private slots:
     // includes it; the progress reaches the whole file.
     void backupOfALargeFileFollowsWritesAndReportsProgress()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         f.db().begin();
         for (int i = 0; i < 1500; ++i)
@@ -175,6 +178,7 @@ private slots:
 
     void backupFailureLeavesNoFile()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         const QString target = f.path("没有的文件夹/周一.mdb");
         QVERIFY_THROWS_EXCEPTION(Error, backupDatabase(f.db(), target));
@@ -196,6 +200,7 @@ private slots:
     }
     void restoreRefusesWhatIsNotAShopDatabase()
     {
+        SQLITE_ONLY();
         QFETCH(QString, kind);
         QFETCH(QString, message);
         ShopFixture f;
@@ -231,6 +236,7 @@ private slots:
 
     void restoreReplacesTheDataAndReopensEverySet()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "备份时的商品");
         const QString backup = backupDatabase(f.db(), f.path("周一.mdb"));
@@ -277,6 +283,7 @@ private slots:
     // shop: it restores, and the upgrade run after a restore gives it what it lacks.
     void aBackupOfAnEarlierReleaseRestoresAndIsUpgraded()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         const QString backup = backupDatabase(f.db(), f.path("旧版.mdb"));
         {
@@ -326,6 +333,7 @@ private slots:
 
     void initializationIsAllOrNothing()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         for (const QString &t : initializedTables())
             f.db().exec("insert into \"" + t + "\" default values");
