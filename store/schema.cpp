@@ -170,6 +170,12 @@ QString columnDefinition(const Column &c, Engine e)
                    .arg(c.name, quoted(name));
     // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
     // command, "set 销售价=3.5") is refused instead of being stored as it stands.
+    // NUMERIC(19,4) holds more than an amount can; what no reader could take back (a relative
+    // update past the range, as SQLite's integer overflow) is refused.
+    if (c.type == T::Currency && e == Engine::Postgres)
+        def += QStringLiteral(" CONSTRAINT \"%1超出金额范围\" "
+                              "CHECK (%2 between -922337203685477.5808 and 922337203685477.5807)")
+                   .arg(c.name, quoted(name));
     if (c.type == T::Currency && e == Engine::Sqlite)
         def += QStringLiteral(" CONSTRAINT \"%1必须是以0.0001为单位的整数\" "
                               "CHECK (typeof(%2) in ('integer', 'null'))")

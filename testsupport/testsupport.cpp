@@ -82,6 +82,32 @@ store::ServerSettings freshTestDatabase()
     return s;
 }
 
+void refuseWrites(store::Database &db, const QString &name, const QString &event,
+                  const QString &table, const QString &message, const QString &condition)
+{
+    if (db.engine() == store::Engine::Sqlite) {
+        db.exec(QStringLiteral("create trigger \"%1\" before %2 on \"%3\" %4 begin select raise(abort, '%5'); end")
+                    .arg(name, event, table,
+                         condition.isEmpty() ? QString() : QStringLiteral("when ") + condition, message));
+        return;
+    }
+    db.exec(QStringLiteral("create function \"%1\"() returns trigger language plpgsql as "
+                           "$f$ begin raise exception '%2'; end $f$").arg(name, message));
+    db.exec(QStringLiteral("create trigger \"%1\" before %2 on \"%3\" for each row %4 execute function \"%1\"()")
+                .arg(name, event, table,
+                     condition.isEmpty() ? QString() : QStringLiteral("when (%1)").arg(condition)));
+}
+
+void allowWrites(store::Database &db, const QString &name, const QString &table)
+{
+    if (db.engine() == store::Engine::Sqlite) {
+        db.exec(QStringLiteral("drop trigger \"%1\"").arg(name));
+        return;
+    }
+    db.exec(QStringLiteral("drop trigger \"%1\" on \"%2\"").arg(name, table));
+    db.exec(QStringLiteral("drop function \"%1\"()").arg(name));
+}
+
 ShopFixture::ShopFixture()
 {
     store::resetRunValues();

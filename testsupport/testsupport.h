@@ -68,6 +68,12 @@ store::ServerSettings freshTestDatabase();
             QSKIP("about SQLite files"); \
     } while (false)
 
+// Makes the engine refuse `event` ("insert", "delete", ...) on `table` with `message`, where
+// `condition` (over new."column") holds or always; refuseWrites(db, name) with no table ends it.
+void refuseWrites(store::Database &db, const QString &name, const QString &event,
+                  const QString &table, const QString &message, const QString &condition = {});
+void allowWrites(store::Database &db, const QString &name, const QString &table);
+
 // A fresh shop in a temporary directory: data.mdb (or, on the test server, server.ini and the
 // program's own database there) and buding.mdb made by the production code, DM open on it, the directory standing in for the executable's, scripted messages
 // and a manual clock installed, run-wide values cleared.

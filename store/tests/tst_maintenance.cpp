@@ -333,12 +333,10 @@ private slots:
 
     void initializationIsAllOrNothing()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         for (const QString &t : initializedTables())
             f.db().exec("insert into \"" + t + "\" default values");
-        f.db().exec("create trigger keep before delete on 库存总表 "
-                    "begin select raise(abort, '库存被锁定'); end");
+        testsupport::refuseWrites(f.db(), "keep", "delete", "库存总表", "库存被锁定");
         try {
             initializeData(f.db());
             QFAIL("initialized");
