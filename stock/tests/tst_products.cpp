@@ -359,7 +359,7 @@ private slots:
     {
         ShopFixture f;
         store::Database other(QStringLiteral("other workstation"));
-        other.open(store::dataConnectionString(f.path("data.mdb")));
+        other.open(store::shopConnectionString(f.dir()));
         other.begin();
         addProduct(other, "雪碧", "9990001", "3");
 
