@@ -357,6 +357,7 @@ private slots:
     // is committed while this one waits for the lock, and this one then sees it.
     void anotherWorkstationsBarcodeIsSeenWhileSaving()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         store::Database other(QStringLiteral("other workstation"));
         other.open(store::shopConnectionString(f.dir()));

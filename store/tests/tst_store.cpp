@@ -257,6 +257,33 @@ private slots:
         QCOMPARE(f.db().query("select * from 产品列表 where 品牌 is null and :x is null").recordCount(), 2);
     }
 
+    // Amounts go in and come back to the 0.0001 at the ends of their range, on either engine.
+    void moneyRoundTripsAtTheExtremes_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("smallest step") << qint64(1);
+        QTest::newRow("smallest negative step") << qint64(-1);
+        QTest::newRow("zero") << qint64(0);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("most negative") << std::numeric_limits<qint64>::min();
+        QTest::newRow("a price") << qint64(35000);
+    }
+    void moneyRoundTripsAtTheExtremes()
+    {
+        QFETCH(qint64, units);
+        ShopFixture f;
+        const Money m = Money::fromUnits(units);
+        f.db().exec("insert into 产品列表 (品名, 销售价) values ('x', :p)", {{"p", m}});
+        const Query q = f.db().query("select 销售价 from 产品列表 where 销售价=:p", {{"p", m}});
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.money("销售价"), m);
+        QCOMPARE(q.text("销售价"), m.toString());
+        QCOMPARE(f.db().query("select sum(销售价) as s from 产品列表").money("s"), m);
+        RecordSet rs(f.db());
+        rs.open("select * from 产品列表");
+        QCOMPARE(rs.money("销售价"), m);
+    }
+
     void statementSurvivesCacheTurnoverWhileRead()
     {
         ShopFixture f;
