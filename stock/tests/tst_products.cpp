@@ -429,6 +429,7 @@ private slots:
 
     void editWritesOnlyWhatWasChanged()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         // Longer than the input holds, as a database of an older installation can store it.
         const QString longName = QString("长名称").repeated(20);
