@@ -1,5 +1,5 @@
 # Two commands: `make run` and `make test`. Both install missing Debian packages first.
-PKGS := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql \
+PKGS := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql postgresql \
         fonts-noto-cjk qt6-translations-l10n libbenchmark-dev libsqlite3-dev sqlite3 \
         qt6-charts-dev liborcus-dev libfreexl-dev libxlsxwriter-dev
 BUILD := build

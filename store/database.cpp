@@ -9,7 +9,9 @@
 #include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QRegularExpression>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -216,6 +218,12 @@ void Database::open(const QString &connectionString)
     close();
     m_description = connectionString;
     m_engine = Engine::Sqlite;
+    m_file.clear();
+    if (connectionStringValue(connectionString, QStringLiteral("Provider"))
+            .compare(kPostgresProvider, Qt::CaseInsensitive) == 0) {
+        openPostgres(connectionString);
+        return;
+    }
     const QString source = connectionStringValue(connectionString, QStringLiteral("Data Source"));
     if (source.isEmpty())
         throw Error(QStringLiteral("连接字符串中没有数据源：%1").arg(connectionString));
@@ -223,8 +231,7 @@ void Database::open(const QString &connectionString)
     if (!QFileInfo(m_file).isFile())
         throw Error(QStringLiteral("找不到数据库文件“%1”").arg(QDir::toNativeSeparators(m_file)));
 
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase("QSQLITE", m_name);
+    QSqlDatabase db = connection(QStringLiteral("QSQLITE"));
     // mode=rw: a file that vanished since the check above is an error, never a new database.
     // "Mode=Read" in the connection string opens it for reading only.
     const QString mode = connectionStringValue(connectionString, QStringLiteral("Mode"));
@@ -241,6 +248,52 @@ void Database::open(const QString &connectionString)
         for (const char *pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
                                    "PRAGMA foreign_keys=OFF", "select count(*) from sqlite_master"}) {
             if (!q.exec(QString::fromLatin1(pragma)))
+                fail(q.lastError());
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+QSqlDatabase Database::connection(const QString &driver)
+{
+    // A restore may reopen the name on the other engine.
+    if (QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).driverName() != driver)
+        QSqlDatabase::removeDatabase(m_name);
+    return QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                          : QSqlDatabase::addDatabase(driver, m_name);
+}
+
+void Database::openPostgres(const QString &cs)
+{
+    m_engine = Engine::Postgres;
+    const QString name = connectionStringValue(cs, QStringLiteral("Database"));
+    if (name.isEmpty())
+        throw Error(QStringLiteral("连接字符串中没有数据库名：%1").arg(cs));
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw Error(QStringLiteral("没有安装 PostgreSQL 的数据库驱动（libqt6sql6-psql），无法连接服务器"));
+    QSqlDatabase db = connection(QStringLiteral("QPSQL"));
+    // The password is never ours to keep: libpq takes it from ~/.pgpass or PGPASSWORD.
+    db.setHostName(connectionStringValue(cs, QStringLiteral("Host")));
+    const QString port = connectionStringValue(cs, QStringLiteral("Port"));
+    db.setPort(port.isEmpty() ? -1 : port.toInt());
+    db.setDatabaseName(name);
+    db.setUserName(connectionStringValue(cs, QStringLiteral("User ID")));
+    db.setPassword(QString());
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    // NUMERIC arrives as its decimal text, never through a double.
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open())
+        fail(db.lastError());
+    try {
+        QSqlQuery q(db);
+        // A lock another workstation holds is waited for as long as SQLite's busy wait, then
+        // the statement fails; notices stay out of the engine's error texts.
+        for (const QString &set : {QStringLiteral("SET lock_timeout = %1").arg(BusyTimeoutMs),
+                                   QStringLiteral("SET client_min_messages = warning"),
+                                   QStringLiteral("SET standard_conforming_strings = on")}) {
+            if (!q.exec(set))
                 fail(q.lastError());
         }
     } catch (...) {
@@ -329,9 +382,18 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
     auto p = std::make_shared<Prepared>();
     PositionalSql pos = toPositional(sql);
     p->query = QSqlQuery(handle());
-    p->query.setForwardOnly(true);
-    if (!p->query.prepare(pos.sql))
+    // On PostgreSQL a forward-only query streams its rows, and any other statement run while
+    // they are read (a reader's callback often runs one) would lose the rest.
+    p->query.setForwardOnly(m_engine == Engine::Sqlite);
+    // On PostgreSQL the values go into the text as quoted literals of no type, which the server
+    // reads as the type of the column or operand they meet, as SQLite takes text for any column;
+    // a server-side prepared statement would fix each parameter's type from the first use.
+    if (m_engine == Engine::Postgres) {
+        p->direct = pos.sql;
+        p->marks = pos.marks;
+    } else if (!p->query.prepare(pos.sql)) {
         fail(p->query.lastError());
+    }
     p->names = std::move(pos.names);
     // A run of ad-hoc search texts must not grow the cache without end, nor push out the
     // statements in steady use: the one used longest ago goes.
@@ -347,14 +409,82 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
 std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Params &params)
 {
     std::shared_ptr<Prepared> p = prepare(sql);
-    for (int i = 0; i < p->names.size(); ++i)
-        p->query.bindValue(i, toEngine(params.value(p->names[i])));
-    if (!p->query.exec()) {
+    bool ok = false;
+    if (m_engine == Engine::Postgres) {
+        QString text = p->direct;
+        const QSqlDriver *driver = handle().driver();
+        for (qsizetype i = p->names.size() - 1; i >= 0; --i) {
+            const QVariant v = toEngine(params.value(p->names[i]));
+            QSqlField f(QString(), QMetaType::fromType<QString>());
+            if (!v.isNull())
+                f.setValue(v.toString());
+            text.replace(p->marks[i], 1, driver->formatValue(f));
+        }
+        ok = p->query.exec(text);
+    } else {
+        for (int i = 0; i < p->names.size(); ++i)
+            p->query.bindValue(i, toEngine(params.value(p->names[i])));
+        ok = p->query.exec();
+    }
+    if (!ok) {
         const QSqlError e = p->query.lastError();
         p->query.finish();
         fail(e);
     }
     return p;
+}
+
+QList<Database::Kind> Database::kindsOf(const QSqlQuery &q) const
+{
+    QList<Kind> kinds;
+    if (m_engine == Engine::Sqlite)
+        return kinds;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        switch (rec.field(i).metaType().id()) {
+        case QMetaType::Double: kinds << Kind::Decimal; break;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate: kinds << Kind::Stamp; break;
+        default: kinds << Kind::Plain; break;
+        }
+    }
+    return kinds;
+}
+
+// What SQLite would hand over: a decimal as plain text without trailing zeros, a timestamp as
+// its text; the readers and grids then see the same values on either engine.
+void Database::normalize(QVariantList &row, const QList<Kind> &kinds)
+{
+    for (int i = 0; i < kinds.size() && i < row.size(); ++i) {
+        QVariant &v = row[i];
+        if (v.isNull() || kinds[i] == Kind::Plain)
+            continue;
+        if (kinds[i] == Kind::Decimal) {
+            v = plainDecimal(v.toString());
+            // A sum beyond the range of an amount fails as SQLite's integer sum does.
+            if (!Money::tryParse(v.toString()))
+                throw Error(QStringLiteral("numeric overflow: %1 is beyond the range of an amount")
+                                .arg(v.toString()));
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            v = dateTimeToDb(v.toDateTime());
+        } else if (v.typeId() == QMetaType::QDate) {
+            v = dateToDb(v.toDate());
+        }
+    }
+}
+
+QString plainDecimal(const QString &text)
+{
+    QString t = text.trimmed();
+    if (!t.contains(u'.'))
+        return t == QStringLiteral("-0") ? QStringLiteral("0") : t;
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u'.'))
+        t.chop(1);
+    if (t == QStringLiteral("-0") || t.isEmpty())
+        t = QStringLiteral("0");
+    return t;
 }
 
 QStringList Database::fieldNamesOf(const QSqlQuery &q) const
@@ -363,6 +493,10 @@ QStringList Database::fieldNamesOf(const QSqlQuery &q) const
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         fields << rec.fieldName(i);
+    // A column made in lower case on the server is named as the schema spells it (QQ, Right1).
+    if (m_engine == Engine::Postgres)
+        for (QString &f : fields)
+            f = schemaSpelling(f);
     return fields;
 }
 
@@ -391,6 +525,12 @@ qint64 Database::lastInsertId()
     return query("select lastval() as id").integer("id");
 }
 
+void Database::lockWriters()
+{
+    if (m_engine == Engine::Postgres)
+        query(QStringLiteral("select pg_advisory_xact_lock(%1) as l").arg(kWriterLock));
+}
+
 void Database::begin()
 {
     if (m_inTransaction)
@@ -401,6 +541,15 @@ void Database::begin()
         QThread::msleep(TurnMs - lastCommit().elapsed());
     exec(m_engine == Engine::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
     m_inTransaction = true;
+    // PostgreSQL has no database-wide write lock: writers queue on one advisory lock held to
+    // the end of the transaction, so a sale's number, its stock rows and a document's number
+    // are read and written by one workstation at a time, as BEGIN IMMEDIATE does on SQLite.
+    try {
+        lockWriters();
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
 void Database::commit()

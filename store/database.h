@@ -20,6 +20,13 @@ namespace store {
 
 enum class Engine { Sqlite, Postgres };
 
+// The provider a connection string names for a PostgreSQL server:
+// "Provider=PostgreSQL;Host=...;Port=...;Database=...;User ID=...".
+inline const QString kPostgresProvider = QStringLiteral("PostgreSQL");
+
+// A decimal's text without trailing zeros ("3.5000" is "3.5", "5.0000" is "5").
+QString plainDecimal(const QString &text);
+
 // Named parameter values. Money, QDate and QDateTime are converted for the engine; a name
 // left without a value is bound as NULL.
 class Params
@@ -89,7 +96,8 @@ public:
     Database &operator=(const Database &) = delete;
 
     // "Provider=...;Data Source=<file>;...": the file must already exist; opening never
-    // creates a database. The whole string is kept as the connection's description.
+    // creates a database. "Provider=PostgreSQL;Host=..." opens a server's database instead.
+    // The whole string is kept as the connection's description.
     void open(const QString &connectionString);
     void close();
     bool isOpen() const;
@@ -136,6 +144,14 @@ private:
     std::shared_ptr<Prepared> run(const QString &sql, const Params &params);
     QStringList fieldNamesOf(const QSqlQuery &q) const;
     [[noreturn]] void fail(const QSqlError &e) const;
+    QSqlDatabase connection(const QString &driver);
+    void openPostgres(const QString &connectionString);
+    // Writers of a PostgreSQL database take turns; see begin().
+    void lockWriters();
+    static constexpr qint64 kWriterLock = 0x53484f50; // "SHOP"
+    enum class Kind : char { Plain, Decimal, Stamp };
+    QList<Kind> kindsOf(const QSqlQuery &q) const;
+    static void normalize(QVariantList &row, const QList<Kind> &kinds);
 
     QString m_name;
     QString m_description;
@@ -156,6 +172,8 @@ struct Database::Prepared
 {
     QSqlQuery query;
     QStringList names;
+    QString direct;         // PostgreSQL: the text the values are put into
+    QList<qsizetype> marks; // where each value goes
 };
 
 template<typename F>
@@ -170,6 +188,7 @@ QStringList Database::forEachRow(const QString &sql, const Params &params, F &&o
         ~Finish() { q.finish(); }
     } finish{q};
     const QStringList fields = fieldNamesOf(q);
+    const QList<Kind> kinds = kindsOf(q);
     const int n = int(fields.size());
     bool stopped = false;
     while (q.next()) {
@@ -177,6 +196,8 @@ QStringList Database::forEachRow(const QString &sql, const Params &params, F &&o
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row << q.value(i);
+        if (!kinds.isEmpty())
+            normalize(row, kinds);
         if (!onRow(row)) {
             stopped = true;
             break;

@@ -1,4 +1,9 @@
 #include "datamodule.h"
+#include "inifile.h"
+
+#include <QDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <limits>
@@ -15,6 +20,65 @@ QString dataConnectionString(const QString &file)
 }
 
 QString patchConnectionString(const QString &file) { return dataConnectionString(file); }
+
+namespace {
+const QString kServerSection = QStringLiteral("PostgreSQL");
+} // namespace
+
+ServerSettings readServerSettings(const QString &dir)
+{
+    const IniFile ini(QDir(dir).filePath(kServerIni));
+    return {ini.read(kServerSection, QStringLiteral("host"), QString()).trimmed(),
+            ini.read(kServerSection, QStringLiteral("port"), QString()).trimmed(),
+            ini.read(kServerSection, QStringLiteral("dbname"), QString()).trimmed(),
+            ini.read(kServerSection, QStringLiteral("user"), QString()).trimmed()};
+}
+
+void writeServerSettings(const QString &dir, const ServerSettings &s)
+{
+    const IniFile ini(QDir(dir).filePath(kServerIni));
+    ini.write(kServerSection, QStringLiteral("host"), s.host);
+    ini.write(kServerSection, QStringLiteral("port"), s.port);
+    ini.write(kServerSection, QStringLiteral("dbname"), s.dbname);
+    ini.write(kServerSection, QStringLiteral("user"), s.user);
+}
+
+QString postgresConnectionString(const ServerSettings &s)
+{
+    return QStringLiteral("Provider=%1;Host=%2;Port=%3;Database=%4;User ID=%5")
+        .arg(kPostgresProvider, s.host, s.port, s.dbname, s.user);
+}
+
+ServerSettings serverFromUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"postgresql" && scheme != u"postgres"))
+        throw Error(QStringLiteral("“%1”不是 PostgreSQL 数据库的地址，应写作 "
+                                   "postgresql://用户@服务器:端口/数据库").arg(text));
+    if (!url.password().isEmpty())
+        throw Error(QStringLiteral("地址中不能写密码，请把密码放在 ~/.pgpass 或 PGPASSWORD 中"));
+    ServerSettings s{url.host(), url.port() > 0 ? QString::number(url.port()) : QString(),
+                     url.path().mid(1), url.userName()};
+    const QUrlQuery q(url);
+    for (const auto &[key, value] : q.queryItems(QUrl::FullyDecoded)) {
+        if (key == u"host") s.host = value;
+        else if (key == u"port") s.port = value;
+        else if (key == u"user") s.user = value;
+        else if (key == u"dbname") s.dbname = value;
+    }
+    if (s.dbname.isEmpty())
+        throw Error(QStringLiteral("地址“%1”没有写数据库名").arg(text));
+    return s;
+}
+
+QString shopConnectionString(const QString &dir)
+{
+    const ServerSettings s = readServerSettings(dir);
+    if (s.isSet())
+        return postgresConnectionString(s);
+    return dataConnectionString(dir == u"." ? QStringLiteral("data.mdb") : QDir(dir).filePath("data.mdb"));
+}
 
 QString versionStamp(const QString &text)
 {

@@ -13,6 +13,24 @@ namespace store {
 QString dataConnectionString(const QString &file = QStringLiteral("data.mdb"));
 QString patchConnectionString(const QString &file = QStringLiteral("buding.mdb"));
 
+// The shop's server settings: server.ini in the shop folder, section [PostgreSQL], keys host,
+// port, dbname and user. Never a password: libpq finds it in ~/.pgpass or PGPASSWORD.
+inline const QString kServerIni = QStringLiteral("server.ini");
+struct ServerSettings
+{
+    QString host, port, dbname, user;
+    bool isSet() const { return !dbname.isEmpty(); }
+};
+// Empty when the folder has no server.ini or it names no database.
+ServerSettings readServerSettings(const QString &dir = QStringLiteral("."));
+void writeServerSettings(const QString &dir, const ServerSettings &s);
+QString postgresConnectionString(const ServerSettings &s);
+// "postgresql://user@host:port/dbname", with "?host=/socket/folder&port=..&user=.." as libpq
+// also reads them. Throws on anything else or without a database name.
+ServerSettings serverFromUrl(const QString &url);
+// The shop's database: the server the folder's server.ini names, else its data.mdb.
+QString shopConnectionString(const QString &dir = QStringLiteral("."));
+
 // Dots removed: "1.0.3" is release 103.
 QString versionStamp(const QString &text);
 
@@ -26,7 +44,7 @@ class TDM : public QObject
 public:
     // Opens data.mdb; throws store::Error when it cannot be opened or this process cannot
     // write it.
-    explicit TDM(const QString &dataConnection = store::dataConnectionString(),
+    explicit TDM(const QString &dataConnection = store::shopConnectionString(),
                  const QString &patchConnection = store::patchConnectionString(),
                  QObject *parent = nullptr);
     ~TDM() override;

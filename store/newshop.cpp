@@ -4,6 +4,7 @@
 #include "schema.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,6 +74,129 @@ void createShop(const QString &dir)
         createEmptyDatabase(db, patchFile);
         createPatchSchema(db);
     }
+}
+
+QStringList shopTablesPresent(Database &db)
+{
+    QStringList present;
+    const QString sql = db.engine() == Engine::Postgres
+        ? QStringLiteral("select count(*) as n from information_schema.tables "
+                         "where table_schema = current_schema() and table_name = :t")
+        : QStringLiteral("select count(*) as n from sqlite_master where type='table' and name = :t");
+    for (const Table &t : shopTables())
+        if (db.query(sql, {{"t", t.name}}).integer("n") > 0)
+            present << t.name;
+    return present;
+}
+
+namespace {
+void refuseShopTables(Database &db, const ServerSettings &server)
+{
+    const QStringList present = shopTablesPresent(db);
+    if (!present.isEmpty())
+        throw Error(QStringLiteral("数据库“%1”中已经有商店的表（%2 等 %3 张），不会覆盖；请指定一个空数据库")
+                        .arg(server.dbname, present.first()).arg(present.size()));
+}
+
+void makePatchFile(const QString &dir)
+{
+    const QString patchFile = QDir(dir).filePath(QStringLiteral("buding.mdb"));
+    if (QFileInfo::exists(patchFile))
+        return;
+    Database db(QStringLiteral("newshop-patch"));
+    createEmptyDatabase(db, patchFile);
+    createPatchSchema(db);
+}
+} // namespace
+
+void createPostgresShop(const ServerSettings &server, const QString &dir)
+{
+    if (!dir.isEmpty() && !QDir().mkpath(dir))
+        throw Error(QStringLiteral("无法创建目录“%1”").arg(QDir::toNativeSeparators(dir)));
+    {
+        Database db(QStringLiteral("newshop-data"));
+        db.open(postgresConnectionString(server));
+        refuseShopTables(db, server);
+        fillNewShop(db);
+    }
+    if (!dir.isEmpty()) {
+        writeServerSettings(dir, server);
+        makePatchFile(dir);
+    }
+}
+
+QStringList copyShopToPostgres(const QString &sqliteFile, const ServerSettings &server)
+{
+    Database from(QStringLiteral("copy-from"));
+    from.open(dataConnectionString(QFileInfo(sqliteFile).absoluteFilePath()) + QStringLiteral(";Mode=Read"));
+    Database to(QStringLiteral("copy-to"));
+    to.open(postgresConnectionString(server));
+    refuseShopTables(to, server);
+    const QStringList inFile = shopTablesPresent(from);
+    if (!inFile.contains(QStringLiteral("登陆表")))
+        throw Error(QStringLiteral("“%1”不是商店的数据文件").arg(QDir::toNativeSeparators(sqliteFile)));
+
+    QStringList report;
+    // All or nothing: a copy that stops midway leaves an empty database to try again with.
+    Transaction tx(to);
+    createTables(to, shopTables(), true, false, false);
+    for (const Table &t : shopTables()) {
+        if (!inFile.contains(t.name))
+            continue;
+        QList<const Column *> columns;
+        QStringList names, marks;
+        {
+            const QStringList there = columnsInFile(from, t.name);
+            for (const Column &c : t.columns)
+                if (there.contains(c.name.toLower())) {
+                    columns << &c;
+                    names << u'"' + c.name + u'"';
+                    marks << QStringLiteral(":c%1").arg(columns.size());
+                }
+        }
+        QStringList targetNames;
+        for (const Column *c : columns)
+            targetNames << u'"' + columnNameIn(c->name, Engine::Postgres) + u'"';
+        const QString insert = QStringLiteral("insert into \"%1\" (%2) values (%3)")
+                                   .arg(t.name, targetNames.join(u','), marks.join(u','));
+        qint64 rows = 0;
+        from.forEachRow(QStringLiteral("select %1 from \"%2\"").arg(names.join(u','), t.name), {},
+                        [&](const QVariantList &row) {
+            Params p;
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant &v = row[i];
+                QVariant out = v;
+                if (!v.isNull() && columns[i]->type == ColumnType::Currency)
+                    out = QVariant::fromValue(toMoney(v, columns[i]->name));
+                p.set(QStringLiteral("c%1").arg(i + 1), out);
+            }
+            to.exec(insert, p);
+            ++rows;
+            return true;
+        });
+        // Identities go on after the highest row copied.
+        if (const Column *id = t.autoNumber())
+            to.query(QStringLiteral("select setval(pg_get_serial_sequence('\"%1\"', '%2'), "
+                                    "coalesce(max(\"%2\"), 0) + 1, false) as v from \"%1\"")
+                         .arg(t.name, columnNameIn(id->name, Engine::Postgres)));
+        // The check: the same number of rows and, to the 0.0001, the same amounts.
+        const qint64 copied = to.query(QStringLiteral("select count(*) as n from \"%1\"").arg(t.name)).integer("n");
+        if (copied != rows || from.query(QStringLiteral("select count(*) as n from \"%1\"").arg(t.name)).integer("n") != rows)
+            throw Error(QStringLiteral("表“%1”复制后的行数不符：原有 %2 行，复制了 %3 行").arg(t.name).arg(rows).arg(copied));
+        for (const Column *c : columns) {
+            if (c->type != ColumnType::Currency)
+                continue;
+            const QString sum = QStringLiteral("select sum(\"%1\") as s from \"%2\"");
+            const Money a = from.query(sum.arg(c->name, t.name)).money("s");
+            const Money b = to.query(sum.arg(columnNameIn(c->name, Engine::Postgres), t.name)).money("s");
+            if (a != b)
+                throw Error(QStringLiteral("表“%1”的“%2”复制后合计不符：原为 %3，复制后为 %4")
+                                .arg(t.name, c->name, a.toString(), b.toString()));
+        }
+        report << QStringLiteral("%1: %2 行").arg(t.name).arg(rows);
+    }
+    tx.commit();
+    return report;
 }
 
 } // namespace store

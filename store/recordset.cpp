@@ -275,7 +275,7 @@ void RecordSet::openPlain()
         // Materialized, so the rows sorted are the rows the statement gives unsorted: the
         // engine may otherwise carry the order into a "limit" without one.
         sql = QStringLiteral("with \"__q\" as materialized (%1\n) select * from \"__q\" order by %2%3")
-                  .arg(inner, quoted(field), desc ? QStringLiteral(" desc") : QString());
+                  .arg(inner, quoted(columnNameIn(field, m_db.engine())), desc ? QStringLiteral(" desc") : QString());
     }
     m_fields = m_db.forEachRow(sql, m_params, [&](QVariantList &row) {
         m_plainRows.push_back(std::move(row));
@@ -936,7 +936,7 @@ QString RecordSet::whereOfRow(const QVariantList &row, Params &params) const
 {
     if (const Column *key = m_table->autoNumber()) {
         params.set("__key", row.value(fieldIndex(key->name)));
-        return QStringLiteral(" where \"%1\"=:__key").arg(key->name);
+        return QStringLiteral(" where \"%1\"=:__key").arg(columnNameIn(key->name, m_db.engine()));
     }
     // No row identity: match every stored value, as the row was read, letter case included.
     const bool sqlite = m_db.engine() == Engine::Sqlite;
@@ -944,13 +944,16 @@ QString RecordSet::whereOfRow(const QVariantList &row, Params &params) const
     for (int c = 0; c < m_fields.size(); ++c) {
         const QString p = QStringLiteral("__o%1").arg(c);
         if (row.value(c).isNull()) {
-            conds << QStringLiteral("\"%1\" is null").arg(m_fields[c]);
+            conds << QStringLiteral("\"%1\" is null").arg(columnNameIn(m_fields[c], m_db.engine()));
         } else {
             // The plain comparison lets an index of the column (its own collation) find the
             // row; the binary one keeps the letter case.
+            const Column *col = m_table->column(m_fields[c]);
+            const bool text = col && (col->type == ColumnType::Text || col->type == ColumnType::Text50);
             conds << (sqlite ? QStringLiteral("\"%1\"=:%2 and \"%1\"=:%2 COLLATE BINARY")
+                      : text ? QStringLiteral("\"%1\"=:%2 and \"%1\"::text=:%2")
                              : QStringLiteral("\"%1\"=:%2"))
-                         .arg(m_fields[c], p);
+                         .arg(columnNameIn(m_fields[c], m_db.engine()), p);
             params.set(p, row.value(c));
         }
     }
@@ -958,7 +961,8 @@ QString RecordSet::whereOfRow(const QVariantList &row, Params &params) const
     if (sqlite)
         return QStringLiteral(" where rowid in (select rowid from \"%1\" where %2 limit 1)")
             .arg(m_table->name, conds.join(" and "));
-    return " where " + conds.join(" and ");
+    return QStringLiteral(" where ctid = (select ctid from \"%1\" where %2 limit 1)")
+        .arg(m_table->name, conds.join(" and "));
 }
 
 void RecordSet::post()
@@ -983,7 +987,7 @@ void RecordSet::post()
     if (m_state == State::Insert) {
         QStringList names, marks;
         for (int c : cols) {
-            names << u'"' + m_fields[c] + u'"';
+            names << u'"' + columnNameIn(m_fields[c], m_db.engine()) + u'"';
             marks << QStringLiteral(":__v%1").arg(c);
             params.set(QStringLiteral("__v%1").arg(c), stored[c]);
         }
@@ -992,7 +996,8 @@ void RecordSet::post()
             : QStringLiteral("insert into \"%1\" (%2) values (%3)")
                   .arg(m_table->name, names.join(", "), marks.join(", "));
         m_db.exec(sql, params);
-        const qint64 id = m_db.lastInsertId();
+        // A server's row without an identity has no number to ask for.
+        const qint64 id = keyIndex >= 0 || m_db.engine() == Engine::Sqlite ? m_db.lastInsertId() : -1;
         if (keyIndex >= 0)
             stored[keyIndex] = id;
         m_local[local].rowid = id;
@@ -1002,7 +1007,7 @@ void RecordSet::post()
         if (!cols.isEmpty()) {
             QStringList sets;
             for (int c : cols) {
-                sets << QStringLiteral("\"%1\"=:__v%2").arg(m_fields[c]).arg(c);
+                sets << QStringLiteral("\"%1\"=:__v%2").arg(columnNameIn(m_fields[c], m_db.engine())).arg(c);
                 params.set(QStringLiteral("__v%1").arg(c), stored[c]);
             }
             const QString sql = QStringLiteral("update \"%1\" set %2").arg(m_table->name, sets.join(", "))

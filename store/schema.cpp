@@ -3,6 +3,7 @@
 #include "productindex.h"
 
 #include <QHash>
+#include <optional>
 
 namespace store {
 
@@ -159,6 +160,23 @@ const char *const kLaterIndexes[][3] = {
 
 QString quoted(const QString &id) { return u'"' + id + u'"'; }
 
+} // namespace
+
+// PostgreSQL folds an unquoted name to lower case (ASCII letters only): QQ, EMAIL and Right1
+// are made in that form, so the statements find them written in any case, as on SQLite.
+QString columnNameIn(const QString &name, Engine e)
+{
+    if (e != Engine::Postgres)
+        return name;
+    QString out = name;
+    for (QChar &ch : out)
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + 32);
+    return out;
+}
+
+namespace {
+
 QString sqlType(ColumnType t, Engine e)
 {
     const bool pg = e == Engine::Postgres;
@@ -177,13 +195,20 @@ QString sqlType(ColumnType t, Engine e)
 
 QString columnDefinition(const Column &c, Engine e)
 {
-    QString def = quoted(c.name) + u' ' + sqlType(c.type, e);
+    const QString name = columnNameIn(c.name, e);
+    QString def = quoted(name) + u' ' + sqlType(c.type, e);
     // The engine refuses an over-long text, as a fixed-width column would.
     if (c.type == T::Text50)
         def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
-                   .arg(c.name, quoted(c.name));
+                   .arg(c.name, quoted(name));
     // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
     // command, "set 销售价=3.5") is refused instead of being stored as it stands.
+    // NUMERIC(19,4) holds more than an amount can; what no reader could take back (a relative
+    // update past the range, as SQLite's integer overflow) is refused.
+    if (c.type == T::Currency && e == Engine::Postgres)
+        def += QStringLiteral(" CONSTRAINT \"%1超出金额范围\" "
+                              "CHECK (%2 between -922337203685477.5808 and 922337203685477.5807)")
+                   .arg(c.name, quoted(name));
     if (c.type == T::Currency && e == Engine::Sqlite)
         def += QStringLiteral(" CONSTRAINT \"%1必须是以0.0001为单位的整数\" "
                               "CHECK (typeof(%2) in ('integer', 'null'))")
@@ -191,7 +216,8 @@ QString columnDefinition(const Column &c, Engine e)
     return def;
 }
 
-// The columns a table of the file has, lower case; empty when the file lacks the table.
+} // namespace
+
 QStringList columnsInFile(Database &db, const QString &table)
 {
     QStringList names;
@@ -205,10 +231,12 @@ QStringList columnsInFile(Database &db, const QString &table)
     return names;
 }
 
-void createTables(Database &db, const QList<Table> &tables, bool withIndexes,
-                  bool ifMissing = false)
+void createTables(Database &db, const QList<Table> &tables, bool withIndexes, bool ifMissing,
+                  bool ownTransaction)
 {
-    Transaction tx(db);
+    std::optional<Transaction> tx;
+    if (ownTransaction)
+        tx.emplace(db);
     if (db.engine() == Engine::Postgres)
         db.exec("CREATE EXTENSION IF NOT EXISTS citext");
     for (const Table &t : tables) {
@@ -223,15 +251,17 @@ void createTables(Database &db, const QList<Table> &tables, bool withIndexes,
         for (const auto &ix : kIndexes) {
             QStringList columns = QString::fromUtf8(ix[1]).split(u',');
             for (QString &c : columns)
-                c = quoted(c);
+                c = quoted(columnNameIn(c, db.engine()));
             db.exec(QStringLiteral("CREATE INDEX ix_%1 ON %2 (%3)")
                         .arg(++n)
                         .arg(quoted(QString::fromUtf8(ix[0])), columns.join(", ")));
         }
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
 
+namespace {
 void createLaterIndexes(Database &db)
 {
     for (const auto &ix : kLaterIndexes)
@@ -239,7 +269,6 @@ void createLaterIndexes(Database &db)
                     .arg(QString::fromUtf8(ix[0]), quoted(QString::fromUtf8(ix[1])),
                          quoted(QString::fromUtf8(ix[2]))));
 }
-
 } // namespace
 
 const Column *Table::column(const QString &n) const
@@ -294,6 +323,19 @@ ColumnType typeOfColumnName(const QString &name)
         return h;
     }();
     return byName.value(name.toLower(), T::Text);
+}
+
+QString schemaSpelling(const QString &name)
+{
+    static const QHash<QString, QString> spelling = [] {
+        QHash<QString, QString> h;
+        for (const Table &t : shopTables())
+            for (const Column &c : t.columns)
+                if (c.name != c.name.toLower())
+                    h.insert(c.name.toLower(), c.name);
+        return h;
+    }();
+    return spelling.value(name, name);
 }
 
 void createShopSchema(Database &db)

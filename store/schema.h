@@ -8,6 +8,7 @@
 namespace store {
 
 class Database;
+enum class Engine;
 
 // Date is a day without time of day (stored as its midnight); DateTime carries the time.
 enum class ColumnType { AutoNumber, Text50, Text, Currency, Integer, DateTime, Date };
@@ -58,5 +59,16 @@ inline const QString kUpgradeProgressText =
 // missing columns added, empty; a shop without the products' substring index gets it, built
 // once, and `progress` hears how far the build has come when it takes a while.
 void upgradeShop(Database &db, const std::function<void(qint64 done, qint64 total)> &progress = {});
+
+// Where a definition's column name differs on the engine (PostgreSQL: ASCII in lower case).
+QString columnNameIn(const QString &name, Engine e);
+// A result column's name as the definition spells it ("qq" is QQ); other names as given.
+QString schemaSpelling(const QString &name);
+// The columns a table of the database has, lower case; empty when it lacks the table.
+QStringList columnsInFile(Database &db, const QString &table);
+// CREATE TABLE (and the shop's indexes) for the engine, in a transaction of its own or in the
+// one already open.
+void createTables(Database &db, const QList<Table> &tables, bool withIndexes,
+                  bool ifMissing = false, bool ownTransaction = true);
 
 } // namespace store

@@ -55,6 +55,7 @@ PositionalSql toPositional(const QString &sql)
             while (j < n && isNameChar(sql[j]))
                 ++j;
             out.names << sql.mid(i + 1, j - i - 1);
+            out.marks << out.sql.size();
             out.sql += u'?';
             i = j;
             continue;

@@ -12,6 +12,7 @@ struct PositionalSql
 {
     QString sql;
     QStringList names;
+    QList<qsizetype> marks; // where each "?" stands in sql
 };
 
 PositionalSql toPositional(const QString &sql);

@@ -3,7 +3,9 @@
 #include "store/datamodule.h"
 #include "store/newshop.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -75,15 +77,74 @@ QStringList ScriptedMessages::texts() const
     return out;
 }
 
+QString testServer() { return qEnvironmentVariable("SHOP_TEST_POSTGRES"); }
+
+bool onPostgres() { return !testServer().isEmpty(); }
+
+store::ServerSettings freshTestDatabase()
+{
+    store::ServerSettings s = store::serverFromUrl(testServer());
+    // One database per test program, so programs run side by side; made anew once per run.
+    QString name = QStringLiteral("shoptest_") + QCoreApplication::applicationName().toLower();
+    name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+    static bool made = false;
+    if (!made) {
+        const store::ServerSettings admin = s;
+        store::Database db(QStringLiteral("testsupport-admin"));
+        db.open(store::postgresConnectionString(admin));
+        db.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        db.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+        made = true;
+    }
+    s.dbname = name;
+    store::Database db(QStringLiteral("testsupport-admin"));
+    db.open(store::postgresConnectionString(s));
+    db.exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
+    db.exec(QStringLiteral("CREATE SCHEMA public"));
+    return s;
+}
+
+void refuseWrites(store::Database &db, const QString &name, const QString &event,
+                  const QString &table, const QString &message, const QString &condition)
+{
+    if (db.engine() == store::Engine::Sqlite) {
+        db.exec(QStringLiteral("create trigger \"%1\" before %2 on \"%3\" %4 begin select raise(abort, '%5'); end")
+                    .arg(name, event, table,
+                         condition.isEmpty() ? QString() : QStringLiteral("when ") + condition, message));
+        return;
+    }
+    db.exec(QStringLiteral("create function \"%1\"() returns trigger language plpgsql as "
+                           "$f$ begin raise exception '%2'; end $f$").arg(name, message));
+    db.exec(QStringLiteral("create trigger \"%1\" before %2 on \"%3\" for each row %4 execute function \"%1\"()")
+                .arg(name, event, table,
+                     condition.isEmpty() ? QString() : QStringLiteral("when (%1)").arg(condition)));
+}
+
+void allowWrites(store::Database &db, const QString &name, const QString &table)
+{
+    if (db.engine() == store::Engine::Sqlite) {
+        db.exec(QStringLiteral("drop trigger \"%1\"").arg(name));
+        return;
+    }
+    db.exec(QStringLiteral("drop trigger \"%1\" on \"%2\"").arg(name, table));
+    db.exec(QStringLiteral("drop function \"%1\"()").arg(name));
+}
+
 ShopFixture::ShopFixture()
 {
     store::resetRunValues();
-    store::createShop(m_dir.path());
+    QString data = store::dataConnectionString(path("data.mdb"));
+    if (onPostgres()) {
+        server = freshTestDatabase();
+        store::createPostgresShop(server, m_dir.path());
+        data = store::postgresConnectionString(server);
+    } else {
+        store::createShop(m_dir.path());
+    }
     store::setAppDir(m_dir.path());
     store::setClock(&clock);
     ui::setMessages(&messages);
-    DM = new TDM(store::dataConnectionString(path("data.mdb")),
-                 store::patchConnectionString(path("buding.mdb")));
+    DM = new TDM(data, store::patchConnectionString(path("buding.mdb")));
 }
 
 ShopFixture::~ShopFixture()

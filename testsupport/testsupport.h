@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/datamodule.h"
 #include "store/runtime.h"
 #include "ui/messages.h"
 #include "ui/report.h"
@@ -56,8 +57,30 @@ public:
     QDateTime now() const override { return time; }
 };
 
-// A fresh shop in a temporary directory: data.mdb and buding.mdb made by the production
-// code, DM open on it, the directory standing in for the executable's, scripted messages
+// The PostgreSQL server the tests run on, from SHOP_TEST_POSTGRES, the address of one of its
+// databases ("postgresql:///postgres?host=/socket/folder&port=55432&user=postgres"); empty: the
+// tests run on SQLite files.
+QString testServer();
+bool onPostgres();
+// A clean database on the test server for this test program, its shop tables dropped; its
+// name goes into the settings. Only when onPostgres().
+store::ServerSettings freshTestDatabase();
+// A test of how the program uses SQLite files (journal, busy wait, backup by file) skips on
+// the server.
+#define SQLITE_ONLY() \
+    do { \
+        if (testsupport::onPostgres()) \
+            QSKIP("about SQLite files"); \
+    } while (false)
+
+// Makes the engine refuse `event` ("insert", "delete", ...) on `table` with `message`, where
+// `condition` (over new."column") holds or always; refuseWrites(db, name) with no table ends it.
+void refuseWrites(store::Database &db, const QString &name, const QString &event,
+                  const QString &table, const QString &message, const QString &condition = {});
+void allowWrites(store::Database &db, const QString &name, const QString &table);
+
+// A fresh shop in a temporary directory: data.mdb (or, on the test server, server.ini and the
+// program's own database there) and buding.mdb made by the production code, DM open on it, the directory standing in for the executable's, scripted messages
 // and a manual clock installed, run-wide values cleared.
 class ShopFixture
 {
@@ -70,6 +93,7 @@ public:
 
     ScriptedMessages messages;
     ManualClock clock;
+    store::ServerSettings server; // the test server's database, when onPostgres()
 
 private:
     QTemporaryDir m_dir;

@@ -182,8 +182,7 @@ private slots:
     void failedWriteIsNoSuccess()
     {
         ShopFixture f;
-        f.db().exec("create trigger full before insert on 客户资料 "
-                    "begin select raise(abort, '磁盘已满'); end");
+        testsupport::refuseWrites(f.db(), "full", "insert", "客户资料", "磁盘已满");
         Tkehu_list list;
         list.show();
         list.Button2Click();
@@ -196,7 +195,7 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(list.ADOQuery1->isEditing());
 
-        f.db().exec("drop trigger full");
+        testsupport::allowWrites(f.db(), "full", "客户资料");
         f.messages.clear();
         w->Button1Click();
         QCOMPARE(f.messages.texts(), QStringList{"保存成功"});

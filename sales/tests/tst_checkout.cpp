@@ -258,6 +258,7 @@ private slots:
     // the next scan is sold in this window.
     void aShowingThatFoundTheDatabaseLockedStillSells()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "123", "2");
         static qint64 clockMs;

@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(db.query("select max(销售单号) as n from 销售明细表").text("n"), QString("202612120400"));
         // No number is shared by the two copies' baskets.
         QCOMPARE(db.query("select count(*) as n from (select 销售单号 from 销售明细表 "
-                          "group by 销售单号 having count(*) <> 2)").integer("n"), 0);
+                          "group by 销售单号 having count(*) <> 2) as g").integer("n"), 0);
         QCOMPARE(stockOf(db, "甲"), m("600"));
         QCOMPARE(stockOf(db, "乙"), m("200"));
         QCOMPARE(stockOf(db, "甲", "库存总额"), m("3000"));

@@ -315,8 +315,7 @@ private slots:
         addBasketRow(db, kKey, "面包", "2", "10", "3");
         const QString no = sales::settle(db, cashSale(), f.clock.time).saleNo;
         // The second line's stock row cannot be written.
-        db.exec("create trigger 拒绝 before insert on 库存总表 when new.品名='面包' "
-                "begin select raise(abort, '库存表被锁定'); end");
+        testsupport::refuseWrites(db, "拒绝", "insert", "库存总表", "库存表被锁定", "new.品名='面包'");
         db.exec("delete from 库存总表 where 品名='面包'");
         QVERIFY_THROWS_EXCEPTION(store::Error, sales::returnSale(db, no));
         QCOMPARE(stockOf(db, "可乐"), m("8"));

@@ -103,8 +103,8 @@ private slots:
     {
         ShopFixture f;
         f.db().exec("insert into 销售明细表 (销售单号, 日期时间, 品名, 金额合计) "
-                    "values ('202612130001', :t, '可乐', 25000)",
-                    {{"t", QDateTime(QDate(2026, 12, 13), QTime(0, 0))}});
+                    "values ('202612130001', :t, '可乐', :a)",
+                    {{"t", QDateTime(QDate(2026, 12, 13), QTime(0, 0))}, {"a", store::Money::parse("2.5")}});
         TFxiaoshou_chaxun query;
         query.show();
         query.Button1Click();

@@ -52,11 +52,11 @@ int main(int argc, char **argv)
 
     int failed = 0;
     try {
-        DM = new TDM(store::dataConnectionString(dir.filePath("data.mdb")),
+        DM = new TDM(store::shopConnectionString(dir.path()),
                      store::patchConnectionString(dir.filePath("buding.mdb")));
         store::Database &db = *DM->ADOConnection1;
         // A tiny page cache spills the sale into the file before the commit.
-        if (hang)
+        if (hang && db.engine() == store::Engine::Sqlite)
             db.exec(QStringLiteral("PRAGMA cache_size=1"));
         for (int i = 0; i < count; ++i) {
             try {

@@ -338,9 +338,10 @@ private slots:
     // is committed while this one waits for the lock, and this one then sees it.
     void anotherWorkstationsBarcodeIsSeenWhileSaving()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         store::Database other(QStringLiteral("other workstation"));
-        other.open(store::dataConnectionString(f.path("data.mdb")));
+        other.open(store::shopConnectionString(f.dir()));
         other.begin();
         addProduct(other, "雪碧", "9990001", "3");
 
@@ -409,6 +410,7 @@ private slots:
 
     void editWritesOnlyWhatWasChanged()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         // Longer than the input holds, as a database of an older installation can store it.
         const QString longName = QString("长名称").repeated(20);

@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(db.query("select count(distinct 货单编号) as n from 采购进货主表").integer("n"), 200);
         // Two lines each, none booked under another document's number.
         QCOMPARE(count(db, "入库明细表"), 400);
-        QCOMPARE(count(db, "(select 入库单号 from 入库明细表 group by 入库单号 having count(*) <> 2)"), 0);
+        QCOMPARE(count(db, "(select 入库单号 from 入库明细表 group by 入库单号 having count(*) <> 2) as g"), 0);
         QCOMPARE(stockNotMatchingLines(db), QStringList());
         QCOMPARE(stockRow(db, "甲"), QString("200 400 2"));
         QCOMPARE(stockRow(db, "乙"), QString("400 1200 3"));

@@ -44,7 +44,7 @@ int main(int argc, char **argv)
 
     int failed = 0;
     try {
-        DM = new TDM(store::dataConnectionString(dir.filePath("data.mdb")),
+        DM = new TDM(store::shopConnectionString(dir.path()),
                      store::patchConnectionString(dir.filePath("buding.mdb")));
         store::Database &db = *DM->ADOConnection1;
         // A tiny page cache spills the document into the file before the commit.

@@ -121,6 +121,7 @@ private slots:
 
     void backupNeverOverwrites()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "可乐");
         const QString target = f.path(backupFileName("周一"));
@@ -138,6 +139,7 @@ private slots:
     // half a sale.
     void backupDuringASaleHoldsOnlyCommittedRows()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "可乐");
         f.db().begin();
@@ -152,6 +154,7 @@ private slots:
     // includes it; the progress reaches the whole file.
     void backupOfALargeFileFollowsWritesAndReportsProgress()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         f.db().begin();
         for (int i = 0; i < 1500; ++i)
@@ -176,6 +179,7 @@ private slots:
 
     void backupFailureLeavesNoFile()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         const QString target = f.path("没有的文件夹/周一.mdb");
         QVERIFY_THROWS_EXCEPTION(Error, backupDatabase(f.db(), target));
@@ -197,6 +201,7 @@ private slots:
     }
     void restoreRefusesWhatIsNotAShopDatabase()
     {
+        SQLITE_ONLY();
         QFETCH(QString, kind);
         QFETCH(QString, message);
         ShopFixture f;
@@ -232,6 +237,7 @@ private slots:
 
     void restoreReplacesTheDataAndReopensEverySet()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "备份时的商品");
         const QString backup = backupDatabase(f.db(), f.path("周一.mdb"));
@@ -278,6 +284,7 @@ private slots:
     // shop: it restores, and the upgrade run after a restore gives it what it lacks.
     void aBackupOfAnEarlierReleaseRestoresAndIsUpgraded()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         const QString backup = backupDatabase(f.db(), f.path("旧版.mdb"));
         {
@@ -362,8 +369,7 @@ private slots:
         ShopFixture f;
         for (const QString &t : initializedTables())
             f.db().exec("insert into \"" + t + "\" default values");
-        f.db().exec("create trigger keep before delete on 库存总表 "
-                    "begin select raise(abort, '库存被锁定'); end");
+        testsupport::refuseWrites(f.db(), "keep", "delete", "库存总表", "库存被锁定");
         try {
             initializeData(f.db());
             QFAIL("initialized");

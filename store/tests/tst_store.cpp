@@ -18,6 +18,7 @@
 
 using namespace store;
 using testsupport::ShopFixture;
+using testsupport::onPostgres;
 
 namespace {
 void addProduct(Database &db, const QString &name, const QString &code, const QString &price)
@@ -60,7 +61,10 @@ private slots:
         QCOMPARE(op.text("用户名"), QString("admin"));
         QCOMPARE(op.text("right9"), QString(31, '1'));
         QCOMPARE(storedVersion(f.db()), QString::number(kNewShopVersion));
-        QVERIFY_THROWS_EXCEPTION(Error, createShop(f.dir()));
+        if (onPostgres())
+            QVERIFY_THROWS_EXCEPTION(Error, createPostgresShop(f.server));
+        else
+            QVERIFY_THROWS_EXCEPTION(Error, createShop(f.dir()));
     }
 
     // The tables and columns every Part relies on, written out here rather than taken from
@@ -113,6 +117,7 @@ private slots:
     }
     void schemaHasTheDocumentedTables()
     {
+        SQLITE_ONLY();
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
         ShopFixture f;
@@ -151,6 +156,7 @@ private slots:
     // its rules, and keeps its rows; a second start adds nothing.
     void missingColumnsAreAdded()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         auto &db = f.db();
         for (const char *table : {"入库临时表", "出库临时表", "入库临时表2"}) {
@@ -175,6 +181,7 @@ private slots:
 
     void tablesOfANewShop()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         QStringList tables;
         for (Query q = f.db().query("select name from sqlite_master where type='table' and name not like 'sqlite%' order by rowid");
@@ -197,8 +204,9 @@ private slots:
         ShopFixture f;
         f.db().exec("drop table 付款记录");
         createTableIfMissing(f.db(), "付款记录");
-        f.db().exec("insert into 付款记录 (供货商, 金额) values ('甲', 2000000)");
-        QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("insert into 付款记录 (金额) values (1.5)"));
+        f.db().exec("insert into 付款记录 (供货商, 金额) values ('甲', :a)", {{"a", Money::fromInt(200)}});
+        if (!onPostgres()) // a server's amount column takes the decimal itself
+            QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("insert into 付款记录 (金额) values (1.5)"));
         createTableIfMissing(f.db(), "付款记录");
         QCOMPARE(f.db().query("select * from 付款记录").money("金额").toString(), QString("200"));
         QVERIFY_THROWS_EXCEPTION(Error, createTableIfMissing(f.db(), "没有这张表"));
@@ -209,6 +217,7 @@ private slots:
     // units it takes effect.
     void patchCommandsWriteAmountsInUnits()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "可乐", "1", "2.5");
         QVERIFY_THROWS_EXCEPTION(Error, f.db().exec("update 产品列表 set 销售价=3.5"));
@@ -253,6 +262,33 @@ private slots:
         QCOMPARE(lit.text("t") + lit.text("a"), QString("12:30:00x"));
         // A name with no value binds as NULL.
         QCOMPARE(f.db().query("select * from 产品列表 where 品牌 is null and :x is null").recordCount(), 2);
+    }
+
+    // Amounts go in and come back to the 0.0001 at the ends of their range, on either engine.
+    void moneyRoundTripsAtTheExtremes_data()
+    {
+        QTest::addColumn<qint64>("units");
+        QTest::newRow("smallest step") << qint64(1);
+        QTest::newRow("smallest negative step") << qint64(-1);
+        QTest::newRow("zero") << qint64(0);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+        QTest::newRow("most negative") << std::numeric_limits<qint64>::min();
+        QTest::newRow("a price") << qint64(35000);
+    }
+    void moneyRoundTripsAtTheExtremes()
+    {
+        QFETCH(qint64, units);
+        ShopFixture f;
+        const Money m = Money::fromUnits(units);
+        f.db().exec("insert into 产品列表 (品名, 销售价) values ('x', :p)", {{"p", m}});
+        const Query q = f.db().query("select 销售价 from 产品列表 where 销售价=:p", {{"p", m}});
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.money("销售价"), m);
+        QCOMPARE(q.text("销售价"), m.toString());
+        QCOMPARE(f.db().query("select sum(销售价) as s from 产品列表").money("s"), m);
+        RecordSet rs(f.db());
+        rs.open("select * from 产品列表");
+        QCOMPARE(rs.money("销售价"), m);
     }
 
     void statementSurvivesCacheTurnoverWhileRead()
@@ -314,6 +350,7 @@ private slots:
 
     void lockedDatabaseWaitsThenReportsEngineText()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
         other.setDatabaseName(f.path("data.mdb"));
@@ -341,6 +378,7 @@ private slots:
     // managed in that time.
     void lockWaitIsMeasuredOnTheClock()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
         other.setDatabaseName(f.path("data.mdb"));
@@ -477,6 +515,7 @@ private slots:
 
     void recordSetCountsReadsInBlocksAndSorts()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         {
             Transaction tx(f.db());
@@ -556,6 +595,7 @@ private slots:
     }
     void pagedRowsFollowTheDatabaseOrder()
     {
+        SQLITE_ONLY();
         QFETCH(QString, sql);
         QFETCH(QString, sort);
         QFETCH(QString, order);
@@ -605,6 +645,7 @@ private slots:
     }
     void otherWorkstationBetweenBlocks()
     {
+        SQLITE_ONLY();
         QFETCH(QString, sort);
         QFETCH(QString, change);
         QFETCH(QString, firstOfNext);
@@ -625,6 +666,7 @@ private slots:
 
     void walkingEveryRowKeepsMemoryFlat()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         const int rows = (RecordSet::CachedBlocks + 3) * RecordSet::BlockSize + 17;
         f.db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i < :n) "
@@ -734,6 +776,7 @@ private slots:
 
     void blockThatCannotBeReadIsReported()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         {
             Transaction tx(f.db());
@@ -781,6 +824,7 @@ private slots:
 
     void openingNeverCreatesADatabase()
     {
+        SQLITE_ONLY();
         QTemporaryDir dir;
         const QString missing = QDir(dir.path()).filePath("data.mdb");
         try {
@@ -805,6 +849,7 @@ private slots:
 
     void databaseFilesFollowTheCurrentDirectory()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         const QString before = QDir::currentPath();
         QTemporaryDir elsewhere;
@@ -844,6 +889,8 @@ private slots:
         QFETCH(QList<int>, versions);
         QFETCH(QStringList, expectedRegions);
         QFETCH(QString, expectedVersion);
+        if (onPostgres() && stored.typeId() == QMetaType::QString)
+            QSKIP("the server's version column holds whole numbers only");
         ShopFixture f;
         f.db().exec("delete from 版本号");
         if (stored.isValid())
@@ -886,6 +933,7 @@ private slots:
 
     void patchStepStampsAllOrNothing()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         // A command that makes the stamp's insert fail: the old stamp must survive it.
         writePatches(f.path("buding.mdb"),

@@ -163,8 +163,8 @@ private slots:
         ShopFixture f;
         const qint64 id = addSupplier(f.db(), "甲", QVariant());
         f.db().exec("insert into 采购进货主表 (货单编号, 单据类型, 供货商, 应付货款, 应收帐款) "
-                    "values ('D1', :type, '甲', 1000000, 1000000)",
-                    {{"type", type}});
+                    "values ('D1', :type, '甲', :a, :a)",
+                    {{"type", type}, {"a", Money::fromInt(100)}});
         suppliers::payDocument(f.db(), "D1", Money::parse("40"), kNote);
         const auto d = suppliers::findDocument(f.db(), "D1");
         QCOMPARE(suppliers::openAmount(*d).toString(), QString("60"));

@@ -1,0 +1,38 @@
+#!/bin/sh
+# pgcluster.sh start|stop DIR: a throw-away PostgreSQL cluster for the tests in DIR.
+# It listens only on a socket in DIR, so it never meets another server's port. initdb refuses
+# to run as root; as root the cluster belongs to the postgres system user.
+set -e
+action=$1
+dir=$2
+port=55432
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+[ -n "$bin" ] || { echo "PostgreSQL server binaries not found"; exit 1; }
+as_owner() {
+  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+stop() {
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$dir"
+}
+case $action in
+start)
+  stop
+  mkdir -p "$dir"
+  [ "$(id -u)" = 0 ] && chown postgres "$dir"
+  as_owner "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 \
+    || { cat "$dir/initdb.log"; exit 1; }
+  # Speed over durability: the cluster lives for one test run.
+  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" \
+    start >/dev/null || { cat "$dir/server.log"; exit 1; }
+  echo "PostgreSQL test cluster: socket $dir, port $port"
+  ;;
+stop)
+  stop
+  ;;
+*)
+  echo "usage: $0 start|stop DIR"; exit 2 ;;
+esac
