@@ -9,6 +9,7 @@
 #include "store/recordset.h"
 #include "store/runtime.h"
 #include "ui/grid.h"
+#include "sheets/exportfromwindow.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
 
@@ -331,25 +332,8 @@ void Tkehu_list::Button6Click()
     // The file holds what the list shows, a change pending in the grid included.
     if (!members::writePendingRow(this, ADOQuery1))
         return;
-    sheets::ExportResult r;
-    bool written = false;
-    const bool ok = ui::guarded(this, [&] {
-        try {
-            const std::unique_ptr<ui::ProgressView> view =
-                ui::messages().progress(this, QStringLiteral("正在导出客户资料……"));
-            r = sheets::exportRecordSet(*ADOQuery1, path, members::kMemberSheet,
-                                        [&](qint64 done, qint64 all) {
-                                            return view->update(done, all);
-                                        });
-            written = true;
-        } catch (const sheets::WriteError &e) {
-            ui::info(this, sheets::kCannotWrite + u'\n' + e.text());
-        }
-    });
-    if (!ok || !written)
-        return;
-    if (!r.cancelled)
-        ui::info(this, sheets::exportDone(r.rows, path));
+    sheets::exportFromWindow(this, *ADOQuery1, path, members::kMemberSheet,
+                             QStringLiteral("正在导出客户资料……"));
 }
 
 void Tkehu_list::Button7Click() { ui::info(this, members::kMemberExportTip); }

@@ -8,6 +8,7 @@
 #include "store/datamodule.h"
 #include "store/recordset.h"
 #include "ui/grid.h"
+#include "sheets/exportfromwindow.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
 
@@ -128,25 +129,8 @@ void TFchanpin_list::Button3Click()
         this, Button3->text(), sheets::suggestedPath(stock::kProductSheet), sheets::kSaveFilter));
     if (path.isEmpty())
         return;
-    sheets::ExportResult r;
-    bool written = false;
-    const bool ok = ui::guarded(this, [&] {
-        try {
-            const std::unique_ptr<ui::ProgressView> view =
-                ui::messages().progress(this, QStringLiteral("正在导出商品资料……"));
-            r = sheets::exportRecordSet(*ADOQuery1, path, stock::kProductSheet,
-                                        [&](qint64 done, qint64 all) {
-                                            return view->update(done, all);
-                                        });
-            written = true;
-        } catch (const sheets::WriteError &e) {
-            ui::info(this, sheets::kCannotWrite + u'\n' + e.text());
-        }
-    });
-    if (!ok || !written)
-        return;
-    if (!r.cancelled)
-        ui::info(this, sheets::exportDone(r.rows, path));
+    sheets::exportFromWindow(this, *ADOQuery1, path, stock::kProductSheet,
+                             QStringLiteral("正在导出商品资料……"));
 }
 
 TFchanpin_add *TFchanpin_list::productDialog()
