@@ -412,14 +412,8 @@ std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Para
     bool ok = false;
     if (m_engine == Engine::Postgres) {
         QString text = p->direct;
-        const QSqlDriver *driver = handle().driver();
-        for (qsizetype i = p->names.size() - 1; i >= 0; --i) {
-            const QVariant v = toEngine(params.value(p->names[i]));
-            QSqlField f(QString(), QMetaType::fromType<QString>());
-            if (!v.isNull())
-                f.setValue(v.toString());
-            text.replace(p->marks[i], 1, driver->formatValue(f));
-        }
+        for (qsizetype i = p->names.size() - 1; i >= 0; --i)
+            text.replace(p->marks[i], 1, literal(params.value(p->names[i])));
         ok = p->query.exec(text);
     } else {
         for (int i = 0; i < p->names.size(); ++i)
@@ -432,6 +426,58 @@ std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Para
         fail(e);
     }
     return p;
+}
+
+QString Database::literal(const QVariant &value) const
+{
+    const QVariant v = toEngine(value);
+    QSqlField f(QString(), QMetaType::fromType<QString>());
+    if (!v.isNull())
+        f.setValue(v.toString());
+    return handle().driver()->formatValue(f);
+}
+
+void Database::insertRows(const QString &table, const QStringList &columns,
+                          const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    QStringList names;
+    for (const QString &c : columns)
+        names << u'"' + columnNameIn(c, m_engine) + u'"';
+    const QString head = QStringLiteral("insert into \"%1\" (%2) values ").arg(table, names.join(u','));
+    if (m_engine == Engine::Sqlite) {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral(":v%1").arg(i);
+        const std::shared_ptr<Prepared> p = prepare(head + u'(' + marks.join(u',') + u')');
+        for (const QVariantList &row : rows) {
+            for (int i = 0; i < columns.size(); ++i)
+                p->query.bindValue(i, toEngine(row.value(i)));
+            if (!p->query.exec()) {
+                const QSqlError e = p->query.lastError();
+                p->query.finish();
+                fail(e);
+            }
+        }
+        p->query.finish();
+        return;
+    }
+    // One statement for the batch: a round trip per row would dominate a large copy.
+    QString text = head;
+    text.reserve(rows.size() * columns.size() * 12);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        text += r ? QStringLiteral(",(") : QStringLiteral("(");
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i)
+                text += u',';
+            text += literal(rows[r].value(i));
+        }
+        text += u')';
+    }
+    QSqlQuery q(handle());
+    if (!q.exec(text))
+        fail(q.lastError());
 }
 
 QList<Database::Kind> Database::kindsOf(const QSqlQuery &q) const

@@ -117,6 +117,9 @@ public:
     template<typename F>
     QStringList forEachRow(const QString &sql, const Params &params, F &&onRow);
     qint64 lastInsertId();
+    // Appends rows (values in the order of `columns`, schema names) to a table: one statement
+    // per batch on a server, one prepared insert per row on SQLite.
+    void insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
 
     void begin();
     void commit();
@@ -145,6 +148,8 @@ private:
     QStringList fieldNamesOf(const QSqlQuery &q) const;
     [[noreturn]] void fail(const QSqlError &e) const;
     QSqlDatabase connection(const QString &driver);
+    // A value as a quoted literal of no type, for a statement sent as text to the server.
+    QString literal(const QVariant &value) const;
     void openPostgres(const QString &connectionString);
     // Writers of a PostgreSQL database take turns; see begin().
     void lockWriters();

@@ -1,5 +1,6 @@
 #include "maintenance.h"
 #include "audit.h"
+#include "copyrows.h"
 
 #include "database.h"
 #include "datamodule.h"
@@ -154,8 +155,50 @@ QString numberedFileName(const QString &path, int n)
     return path.left(path.size() - name.size()) + numbered;
 }
 
+namespace {
+// A server's shop backs up into the same file form as a file shop: a restore takes either.
+// One snapshot of the server gives a consistent copy while the counters go on selling.
+QString backupServer(Database &db, const QString &target, const Progress &progress)
+{
+    const QString file = reserveFile(target);
+    try {
+        Database out(QStringLiteral("backup-file"));
+        out.open(dataConnectionString(QFileInfo(file).absoluteFilePath()));
+        createShopSchema(out);
+        // A connection of its own: the snapshot never sees this one's unfinished sale.
+        Database snapshot(QStringLiteral("backup-snapshot"));
+        snapshot.open(db.description());
+        snapshot.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        {
+            qint64 total = 0;
+            for (const Table &t : shopTables())
+                total += rowCount(snapshot, t);
+            qint64 done = 0;
+            Transaction tx(out);
+            for (const Table &t : shopTables()) {
+                const qint64 before = done;
+                done += copyTableRows(snapshot, out, t, [&](qint64 rows) {
+                    if (progress)
+                        progress(before + rows, total);
+                });
+            }
+            tx.commit();
+            if (progress)
+                progress(total, total);
+        }
+    } catch (...) {
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral("-journal"));
+        throw;
+    }
+    return file;
+}
+} // namespace
+
 QString backupDatabase(Database &db, const QString &target, const Progress &progress)
 {
+    if (db.isOpen() && db.engine() == Engine::Postgres)
+        return backupServer(db, target, progress);
     if (db.filePath().isEmpty())
         throw Error(QStringLiteral("数据库连接未打开"));
     const QString file = reserveFile(target);
@@ -259,9 +302,80 @@ QString keptFileName(const QString &dataFile)
     return fi.dir().filePath(fi.completeBaseName() + QStringLiteral(" 恢复前.mdb"));
 }
 
+namespace {
+// The events on the trail, each as one text, for telling which the restored rows lack.
+QList<QVariantList> auditRows(Database &db)
+{
+    QList<QVariantList> rows;
+    db.forEachRow(QStringLiteral("select 发生时间,工作站,操作员,事件类型,内容 from 操作日志 order by 编号"), {},
+                  [&](QVariantList &row) {
+        rows << std::move(row);
+        return true;
+    });
+    return rows;
+}
+
+QString rowKey(const QVariantList &row)
+{
+    QStringList parts;
+    for (const QVariant &v : row)
+        parts << v.toString();
+    return parts.join(QChar(0x1f));
+}
+
+// On a server the restore is one transaction: every table emptied and filled from the file,
+// the events since the backup put back on the trail; a failure leaves the data as they were.
+void restoreServer(Database &db, const QString &source, const Progress &progress)
+{
+    Database from(QStringLiteral("restore-file"));
+    from.open(dataConnectionString(QFileInfo(source).absoluteFilePath()) + QStringLiteral(";Mode=Read"));
+    try {
+        qint64 total = 0;
+        for (const Table &t : shopTables())
+            total += rowCount(from, t);
+        Transaction tx(db);
+        const QList<QVariantList> trail = auditRows(db);
+        for (const Table &t : shopTables())
+            db.exec(QStringLiteral("delete from \"%1\"").arg(t.name));
+        qint64 done = 0;
+        for (const Table &t : shopTables()) {
+            const qint64 before = done;
+            done += copyTableRows(from, db, t, [&](qint64 rows) {
+                if (progress)
+                    progress(before + rows, total);
+            });
+            continueNumbering(db, t);
+        }
+        QSet<QString> restored;
+        for (const QVariantList &row : auditRows(db))
+            restored.insert(rowKey(row));
+        QList<QVariantList> missing;
+        for (const QVariantList &row : trail)
+            if (!restored.contains(rowKey(row)))
+                missing << row;
+        db.insertRows(QStringLiteral("操作日志"),
+                      {QStringLiteral("发生时间"), QStringLiteral("工作站"), QStringLiteral("操作员"),
+                       QStringLiteral("事件类型"), QStringLiteral("内容")},
+                      missing);
+        tx.commit();
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("数据文件恢复失败，原来的数据没有改变。\n\n%1").arg(e.text()));
+    }
+    if (progress)
+        progress(1, 1);
+}
+} // namespace
+
 void restoreDatabase(Database &db, const QString &source, const Progress &progress)
 {
     checkRestoreSource(db, source);
+    if (db.engine() == Engine::Postgres) {
+        restoreServer(db, source, progress);
+        upgradeShop(db);
+        audit(db, kAuditRestore, QStringLiteral("从 %1 还原").arg(native(source)));
+        RecordSet::reopenAll(db);
+        return;
+    }
     const QString target = db.filePath();
     // The data as they are now, kept beside the file until the restored data have opened.
     const QString kept = backupDatabase(db, keptFileName(target));

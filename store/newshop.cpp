@@ -1,5 +1,6 @@
 #include "newshop.h"
 #include "database.h"
+#include "copyrows.h"
 #include "datamodule.h"
 #include "schema.h"
 
@@ -143,59 +144,14 @@ QStringList copyShopToPostgres(const QString &sqliteFile, const ServerSettings &
     for (const Table &t : shopTables()) {
         if (!inFile.contains(t.name))
             continue;
-        QList<const Column *> columns;
-        QStringList names, marks;
-        {
-            const QStringList there = columnsInFile(from, t.name);
-            for (const Column &c : t.columns)
-                if (there.contains(c.name.toLower())) {
-                    columns << &c;
-                    names << u'"' + c.name + u'"';
-                    marks << QStringLiteral(":c%1").arg(columns.size());
-                }
-        }
-        QStringList targetNames;
-        for (const Column *c : columns)
-            targetNames << u'"' + columnNameIn(c->name, Engine::Postgres) + u'"';
-        const QString insert = QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                                   .arg(t.name, targetNames.join(u','), marks.join(u','));
-        qint64 rows = 0;
-        from.forEachRow(QStringLiteral("select %1 from \"%2\"").arg(names.join(u','), t.name), {},
-                        [&](const QVariantList &row) {
-            Params p;
-            for (int i = 0; i < columns.size(); ++i) {
-                const QVariant &v = row[i];
-                QVariant out = v;
-                if (!v.isNull() && columns[i]->type == ColumnType::Currency)
-                    out = QVariant::fromValue(toMoney(v, columns[i]->name));
-                p.set(QStringLiteral("c%1").arg(i + 1), out);
-            }
-            to.exec(insert, p);
-            ++rows;
-            return true;
-        });
-        // Identities go on after the highest row copied.
-        if (const Column *id = t.autoNumber())
-            to.query(QStringLiteral("select setval(pg_get_serial_sequence('\"%1\"', '%2'), "
-                                    "coalesce(max(\"%2\"), 0) + 1, false) as v from \"%1\"")
-                         .arg(t.name, columnNameIn(id->name, Engine::Postgres)));
-        // The check: the same number of rows and, to the 0.0001, the same amounts.
-        const qint64 copied = to.query(QStringLiteral("select count(*) as n from \"%1\"").arg(t.name)).integer("n");
-        if (copied != rows || from.query(QStringLiteral("select count(*) as n from \"%1\"").arg(t.name)).integer("n") != rows)
-            throw Error(QStringLiteral("表“%1”复制后的行数不符：原有 %2 行，复制了 %3 行").arg(t.name).arg(rows).arg(copied));
-        for (const Column *c : columns) {
-            if (c->type != ColumnType::Currency)
-                continue;
-            const QString sum = QStringLiteral("select sum(\"%1\") as s from \"%2\"");
-            const Money a = from.query(sum.arg(c->name, t.name)).money("s");
-            const Money b = to.query(sum.arg(columnNameIn(c->name, Engine::Postgres), t.name)).money("s");
-            if (a != b)
-                throw Error(QStringLiteral("表“%1”的“%2”复制后合计不符：原为 %3，复制后为 %4")
-                                .arg(t.name, c->name, a.toString(), b.toString()));
-        }
+        const qint64 rows = copyTableRows(from, to, t);
+        continueNumbering(to, t);
+        checkCopied(from, to, t);
         report << QStringLiteral("%1: %2 行").arg(t.name).arg(rows);
     }
     tx.commit();
+    // The later indexes and the product search, as on any shop opened by the program.
+    upgradeShop(to);
     return report;
 }
 

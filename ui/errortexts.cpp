@@ -19,10 +19,11 @@ QRegularExpression re(const char16_t *pattern)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-// SQLite's texts, as the driver hands them on, and the settings files' refusal.
-const std::array<Rule, 13> &rules()
+// SQLite's and PostgreSQL's texts, as the drivers hand them on, and the settings files'
+// refusal.
+const std::array<Rule, 22> &rules()
 {
-    static const std::array<Rule, 13> table = {{
+    static const std::array<Rule, 22> table = {{
         {ErrorKind::Busy, re(u"database (table |schema )?is locked"),
          QStringLiteral("数据库正被其他收银台占用，请稍后重试")},
         {ErrorKind::Corrupt, re(u"database disk image is malformed"),
@@ -49,6 +50,28 @@ const std::array<Rule, 13> &rules()
          QStringLiteral("“%1”不能为空")},
         {ErrorKind::Rule, re(u"CHECK constraint failed: *(.+)$"),
          QStringLiteral("输入的内容不符合要求：%1")},
+        // A server's texts.
+        {ErrorKind::Busy, re(u"canceling statement due to lock timeout|could not obtain lock|deadlock detected"),
+         QStringLiteral("数据库正被其他收银台占用，请稍后重试")},
+        {ErrorKind::NoServer,
+         re(u"connection to server .*failed|could not connect to server|server closed the connection"
+            u"|no connection to the server|terminating connection"),
+         QStringLiteral("无法连接数据库服务器，请检查网络和服务器是否开启，或联系管理员")},
+        {ErrorKind::MissingColumn, re(u"column \"([^\"]+)\"( of relation \"[^\"]+\")? does not exist"),
+         QStringLiteral("数据库中没有字段“%1”：数据库与程序的版本不符，请安装补丁文件或联系技术支持")},
+        {ErrorKind::MissingTable, re(u"relation \"([^\"]+)\" does not exist"),
+         QStringLiteral("数据库中没有数据表“%1”：数据库不完整或不是本店的数据库，请从备份恢复或联系技术支持")},
+        {ErrorKind::Duplicate,
+         re(u"duplicate key value violates unique constraint[\\s\\S]*Key \\(\"?([^)\"]+)"),
+         QStringLiteral("“%1”已有相同的值，不能重复")},
+        {ErrorKind::Required, re(u"null value in column \"([^\"]+)\""),
+         QStringLiteral("“%1”不能为空")},
+        {ErrorKind::Rule, re(u"violates check constraint \"([^\"]+)\""),
+         QStringLiteral("输入的内容不符合要求：%1")},
+        {ErrorKind::DiskFull, re(u"No space left on device|could not extend file"),
+         QStringLiteral("磁盘已满，不能保存，请清理磁盘空间后重试")},
+        {ErrorKind::ReadOnly, re(u"cannot execute [A-Z]+ in a read-only transaction|permission denied for"),
+         QStringLiteral("没有写入数据库的权限，请联系管理员检查数据库用户的权限")},
         // Our INI writer's refusal, in the words the settings files have always used.
         {ErrorKind::SettingsFile, re(u"^Unable to write to (.+)$"),
          QStringLiteral("设置文件“%1”不能保存，请检查这个文件及其文件夹的写入权限")},

@@ -21,6 +21,7 @@ enum class ErrorKind {
     Required,     // a column that takes no empty value
     Rule,         // a named rule of the schema
     SettingsFile, // a settings file beside the program that cannot be written
+    NoServer,     // the database server cannot be reached or dropped the connection
 };
 
 struct ErrorText

@@ -133,8 +133,8 @@ private slots:
     void databaseRefusal()
     {
         ShopFixture f;
-        f.db().exec("create trigger 规则 before insert on 客户资料 when new.客户姓名='坏' "
-                    "begin select raise(abort, '生日月不对'); end");
+        testsupport::refuseWrites(f.db(), "规则", "insert", "客户资料", "生日月不对",
+                                  "new.客户姓名='坏'");
         writeSheet(f.path("m.xlsx"), {heading(), member({{"客户姓名", "好"}, {"联系地址", "路"}}),
                                       member({{"客户姓名", "坏"}, {"联系地址", "路"}}),
                                       member({{"客户姓名", "后"}, {"联系地址", "路"}})});

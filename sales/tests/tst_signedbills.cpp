@@ -344,8 +344,7 @@ private slots:
         auto &db = f.db();
         addMember(db, "12", "0", "30");
         const QString no = signedBill(db, f.clock.time, "12", "", {{"可乐", "10", "2"}});
-        db.exec("create trigger 锁定 before update on 销售明细表 "
-                "begin select raise(abort, '销售明细表被锁定'); end");
+        testsupport::refuseWrites(db, "锁定", "update", "销售明细表", "销售明细表被锁定");
         Tfqiandan_shoukuan d;
         d.SaleNo = no;
         d.CardNo = "12";

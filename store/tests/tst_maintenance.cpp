@@ -121,7 +121,6 @@ private slots:
 
     void backupNeverOverwrites()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "可乐");
         const QString target = f.path(backupFileName("周一"));
@@ -139,7 +138,6 @@ private slots:
     // half a sale.
     void backupDuringASaleHoldsOnlyCommittedRows()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "可乐");
         f.db().begin();
@@ -150,11 +148,11 @@ private slots:
         QCOMPARE(count(f.db(), "产品列表"), 2);
     }
 
-    // A write between two steps starts the copy again, so the copy ends consistent and
-    // includes it; the progress reaches the whole file.
+    // A write between two steps starts the file's copy again, so the copy ends consistent and
+    // includes it; a server's copy is the snapshot taken when it began. Either way the
+    // progress reaches the whole.
     void backupOfALargeFileFollowsWritesAndReportsProgress()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         f.db().begin();
         for (int i = 0; i < 1500; ++i)
@@ -173,13 +171,17 @@ private slots:
         QVERIFY(steps.last().first == steps.last().second);
         QVERIFY(steps.first().first < steps.first().second);
         const QStringList names = productsIn(copy);
-        QCOMPARE(names.size(), 1501);
-        QCOMPARE(names.last(), QString("复制中写入"));
+        if (testsupport::onPostgres()) {
+            QCOMPARE(names.size(), 1500);
+            QCOMPARE(count(f.db(), "产品列表"), 1501);
+        } else {
+            QCOMPARE(names.size(), 1501);
+            QCOMPARE(names.last(), QString("复制中写入"));
+        }
     }
 
     void backupFailureLeavesNoFile()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         const QString target = f.path("没有的文件夹/周一.mdb");
         QVERIFY_THROWS_EXCEPTION(Error, backupDatabase(f.db(), target));
@@ -201,9 +203,10 @@ private slots:
     }
     void restoreRefusesWhatIsNotAShopDatabase()
     {
-        SQLITE_ONLY();
         QFETCH(QString, kind);
         QFETCH(QString, message);
+        if (kind == "self" && testsupport::onPostgres())
+            QSKIP("a server's shop has no file of its own");
         ShopFixture f;
         QString file = f.path("选中.mdb");
         if (kind == "text") {
@@ -237,7 +240,6 @@ private slots:
 
     void restoreReplacesTheDataAndReopensEverySet()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         addProduct(f.db(), "备份时的商品");
         const QString backup = backupDatabase(f.db(), f.path("周一.mdb"));
@@ -261,17 +263,22 @@ private slots:
         restoreDatabase(f.db(), backup);
 
         QVERIFY(f.db().isOpen());
-        const QString fullPath = QFileInfo(f.path("data.mdb")).absoluteFilePath();
-        QCOMPARE(f.db().description(), dataConnectionString(fullPath));
-        QCOMPARE(productsIn(f.path("data.mdb")), QStringList{"备份时的商品"});
+        if (!testsupport::onPostgres()) {
+            const QString fullPath = QFileInfo(f.path("data.mdb")).absoluteFilePath();
+            QCOMPARE(f.db().description(), dataConnectionString(fullPath));
+        }
+        QCOMPARE(f.db().query("select 品名 from 产品列表").text("品名"), QString("备份时的商品"));
         QCOMPARE(products.rowCount(), 1);
         QCOMPARE(products.text("品名"), QString("备份时的商品"));
         QCOMPARE(editing.state(), RecordSet::State::Browse);
         QCOMPARE(editing.rowCount(), 1);
-        QVERIFY(!gone.isOpen());
-        QCOMPARE(gone.rowCount(), 0);
-        QCOMPARE(goneSays.size(), 1);
-        QVERIFY(goneSays[0][0].toString().startsWith("数据文件已经恢复，这个窗口的数据需要重新打开"));
+        // A file restore replaces the whole file; a server keeps tables that are not the shop's.
+        if (!testsupport::onPostgres()) {
+            QVERIFY(!gone.isOpen());
+            QCOMPARE(gone.rowCount(), 0);
+            QCOMPARE(goneSays.size(), 1);
+            QVERIFY(goneSays[0][0].toString().startsWith("数据文件已经恢复，这个窗口的数据需要重新打开"));
+        }
         QVERIFY(!closed.isOpen());
         QVERIFY(!QFile::exists(keptFileName(f.path("data.mdb"))));
         QVERIFY(QFile::exists(backup));
@@ -284,7 +291,6 @@ private slots:
     // shop: it restores, and the upgrade run after a restore gives it what it lacks.
     void aBackupOfAnEarlierReleaseRestoresAndIsUpgraded()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         const QString backup = backupDatabase(f.db(), f.path("旧版.mdb"));
         {

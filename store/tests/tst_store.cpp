@@ -350,8 +350,29 @@ private slots:
 
     void lockedDatabaseWaitsThenReportsEngineText()
     {
-        SQLITE_ONLY();
         ShopFixture f;
+        if (onPostgres()) {
+            // On a server readers never wait; a writer waits for the writer before it.
+            Database other("locker");
+            other.open(f.db().description());
+            other.begin();
+            QElapsedTimer t;
+            t.start();
+            QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 0);
+            QVERIFY(t.elapsed() < 1000);
+            try {
+                f.db().begin();
+                QFAIL("began while another writer held the turn");
+            } catch (const Error &e) {
+                QVERIFY2(e.text().contains("lock timeout"), qPrintable(e.text()));
+            }
+            QVERIFY(t.elapsed() >= Database::BusyTimeoutMs - 500);
+            QVERIFY(!f.db().inTransaction());
+            other.rollback();
+            f.db().begin();
+            f.db().rollback();
+            return;
+        }
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
         other.setDatabaseName(f.path("data.mdb"));
         QVERIFY(other.open());

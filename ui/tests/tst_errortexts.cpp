@@ -56,6 +56,31 @@ private slots:
         QTest::newRow("settings file")
             << "Unable to write to /opt/店/sz.ini" << ErrorKind::SettingsFile
             << "设置文件“/opt/店/sz.ini”不能保存，请检查这个文件及其文件夹的写入权限";
+        // A server's texts, as libpq words them.
+        QTest::newRow("server: lock wait over")
+            << "ERROR:  canceling statement due to lock timeout\n(55P03)" << ErrorKind::Busy
+            << "数据库正被其他收银台占用，请稍后重试";
+        QTest::newRow("server: unreachable")
+            << "connection to server at \"10.0.0.5\", port 5432 failed: Connection refused"
+            << ErrorKind::NoServer << "无法连接数据库服务器，请检查网络和服务器是否开启，或联系管理员";
+        QTest::newRow("server: connection lost")
+            << "server closed the connection unexpectedly" << ErrorKind::NoServer
+            << "无法连接数据库服务器，请检查网络和服务器是否开启，或联系管理员";
+        QTest::newRow("server: missing table") << "ERROR:  relation \"登陆表\" does not exist"
+            << ErrorKind::MissingTable
+            << "数据库中没有数据表“登陆表”：数据库不完整或不是本店的数据库，请从备份恢复或联系技术支持";
+        QTest::newRow("server: missing column")
+            << "ERROR:  column \"颜色\" of relation \"产品列表\" does not exist" << ErrorKind::MissingColumn
+            << "数据库中没有字段“颜色”：数据库与程序的版本不符，请安装补丁文件或联系技术支持";
+        QTest::newRow("server: unique, the column from the detail")
+            << "ERROR:  duplicate key value violates unique constraint \"ix_9\"\nDETAIL:  Key (条形码)=(69) already exists."
+            << ErrorKind::Duplicate << "“条形码”已有相同的值，不能重复";
+        QTest::newRow("server: required")
+            << "ERROR:  null value in column \"品名\" of relation \"产品列表\" violates not-null constraint"
+            << ErrorKind::Required << "“品名”不能为空";
+        QTest::newRow("server: a rule named in Chinese")
+            << "ERROR:  new row for relation \"产品列表\" violates check constraint \"品名不能超过50个字符\""
+            << ErrorKind::Rule << "输入的内容不符合要求：品名不能超过50个字符";
         QTest::newRow("our own text stays alone") << "没有可删除的记录" << ErrorKind::Other << "";
         // The drawer says in its own words what the system's text means.
         QTest::newRow("the drawer's message")
