@@ -173,7 +173,7 @@ ImportResult importSheet(store::Database &db, const Sheet &sheet, const ImportLa
             params.add(layout.fields[c - 1], v);
         }
         try {
-            db.exec(layout.sql, params);
+            db.execAlone(layout.sql, params);
         } catch (const store::Error &e) {
             // A failed statement writes nothing: the rows before it are kept.
             tx.commit();

@@ -380,7 +380,8 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
     if (!isOpen())
         throw Error(QStringLiteral("数据库连接未打开"));
     auto p = std::make_shared<Prepared>();
-    PositionalSql pos = toPositional(sql);
+    // SQLite places empty values first in an ascending order; the server is told to do the same.
+    PositionalSql pos = toPositional(m_engine == Engine::Postgres ? withNullsFirst(sql) : sql);
     p->query = QSqlQuery(handle());
     // On PostgreSQL a forward-only query streams its rows, and any other statement run while
     // they are read (a reader's callback often runs one) would lose the rest.
@@ -561,6 +562,24 @@ int Database::exec(const QString &sql, const Params &params)
     const std::shared_ptr<Prepared> p = run(sql, params);
     const int n = p->query.numRowsAffected();
     p->query.finish();
+    return n;
+}
+
+int Database::execAlone(const QString &sql, const Params &params)
+{
+    if (m_engine == Engine::Sqlite || !m_inTransaction)
+        return exec(sql, params);
+    // A failed statement aborts a server's whole transaction unless it ran in a savepoint.
+    exec(QStringLiteral("SAVEPOINT alone"));
+    int n = 0;
+    try {
+        n = exec(sql, params);
+    } catch (...) {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT alone"));
+        exec(QStringLiteral("RELEASE SAVEPOINT alone"));
+        throw;
+    }
+    exec(QStringLiteral("RELEASE SAVEPOINT alone"));
     return n;
 }
 

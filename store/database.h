@@ -112,6 +112,10 @@ public:
     Query query(const QString &sql, const Params &params = {});
     // INSERT, UPDATE, DELETE, DDL; returns the number of rows affected.
     int exec(const QString &sql, const Params &params = {});
+    // As exec(), where the caller goes on with the transaction after a failure: the failed
+    // statement undoes only itself (SQLite does so for every statement; a server needs a
+    // savepoint for it).
+    int execAlone(const QString &sql, const Params &params = {});
     // For block-wise readers: runs the statement and hands each row to the callback until it
     // returns false. The statement is finished before this returns.
     template<typename F>

@@ -68,4 +68,100 @@ PositionalSql toPositional(const QString &sql)
     return out;
 }
 
+namespace {
+struct Token
+{
+    qsizetype start, end;
+    int depth;
+    QString word; // lower case; empty for anything that is not a bare word
+    QChar symbol; // ( ) , ; for those, else null
+};
+
+QList<Token> tokens(const QString &sql)
+{
+    QList<Token> out;
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            const qsizetype e = skipQuoted(sql, i, c);
+            out << Token{i, e, depth, {}, {}};
+            i = e;
+        } else if (c == u'[') {
+            const qsizetype e = skipQuoted(sql, i, u']');
+            out << Token{i, e, depth, {}, {}};
+            i = e;
+        } else if (isNameChar(c)) {
+            qsizetype e = i;
+            while (e < n && isNameChar(sql[e]))
+                ++e;
+            out << Token{i, e, depth, sql.mid(i, e - i).toLower(), {}};
+            i = e;
+        } else if (c == u'(') {
+            out << Token{i, i + 1, depth++, {}, c};
+            ++i;
+        } else if (c == u')') {
+            out << Token{i, i + 1, --depth, {}, c};
+            ++i;
+        } else {
+            out << Token{i, i + 1, depth, {}, c == u',' || c == u';' ? c : QChar()};
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool endsOrderList(const Token &t, int depth)
+{
+    static const QStringList words = {"limit", "offset", "fetch", "for", "union", "except",
+                                      "intersect", "window", "rows", "range", "groups"};
+    if (t.depth < depth || t.symbol == u';')
+        return true;
+    return t.depth == depth && words.contains(t.word);
+}
+} // namespace
+
+QString withNullsFirst(const QString &sql)
+{
+    const QList<Token> tk = tokens(sql);
+    QList<std::pair<qsizetype, QString>> inserts;
+    for (qsizetype i = 0; i + 1 < tk.size(); ++i) {
+        if (tk[i].word != u"order" || tk[i + 1].word != u"by")
+            continue;
+        const int depth = tk[i].depth;
+        qsizetype j = i + 2;
+        while (j < tk.size()) {
+            // One item: up to a comma at this depth or the end of the list.
+            bool desc = false, hasNulls = false;
+            qsizetype last = -1;
+            while (j < tk.size() && !(tk[j].depth == depth && tk[j].symbol == u',')
+                   && !endsOrderList(tk[j], depth)) {
+                if (tk[j].depth == depth) {
+                    desc = tk[j].word == u"desc";
+                    hasNulls = hasNulls || tk[j].word == u"nulls";
+                }
+                last = j;
+                ++j;
+            }
+            if (last >= 0 && !hasNulls)
+                inserts.push_back({tk[last].end, desc ? QStringLiteral(" nulls last")
+                                                      : QStringLiteral(" nulls first")});
+            if (j < tk.size() && tk[j].depth == depth && tk[j].symbol == u',') {
+                ++j;
+                continue;
+            }
+            break;
+        }
+        i = j - 1;
+    }
+    QString out = sql;
+    for (auto it = inserts.crbegin(); it != inserts.crend(); ++it)
+        out.insert(it->first, it->second);
+    return out;
+}
+
 } // namespace store

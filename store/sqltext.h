@@ -17,4 +17,8 @@ struct PositionalSql
 
 PositionalSql toPositional(const QString &sql);
 
+// The statement with every "order by" item placing empty values as SQLite does: first when
+// ascending, last when descending ("nulls first"/"nulls last" added where not written).
+QString withNullsFirst(const QString &sql);
+
 } // namespace store

@@ -225,6 +225,36 @@ private slots:
         QCOMPARE(p.names, names);
     }
 
+    // The server is told where empty values go, so lists sort as on SQLite.
+    void nullsPlacedAsOnSqlite_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rewritten");
+        QTest::newRow("ascending") << "select * from t order by 兑换积分"
+                                   << "select * from t order by 兑换积分 nulls first";
+        QTest::newRow("several, one descending, then limit")
+            << "select * from t order by a desc, \"b\" asc, c collate nocase limit 5"
+            << "select * from t order by a desc nulls last, \"b\" asc nulls first, c collate nocase nulls first limit 5";
+        QTest::newRow("an expression with a comma inside")
+            << "select * from t order by coalesce(a, b) desc"
+            << "select * from t order by coalesce(a, b) desc nulls last";
+        QTest::newRow("inside a subquery")
+            << "select * from (select * from t order by a) as x order by b desc"
+            << "select * from (select * from t order by a nulls first) as x order by b desc nulls last";
+        QTest::newRow("already said") << "select * from t order by a nulls last"
+                                      << "select * from t order by a nulls last";
+        QTest::newRow("words in quotes") << "select 'order by a' from t where b = ':order by'"
+                                         << "select 'order by a' from t where b = ':order by'";
+        QTest::newRow("a parameter after") << "select * from t order by a limit :n"
+                                           << "select * from t order by a nulls first limit :n";
+    }
+    void nullsPlacedAsOnSqlite()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, rewritten);
+        QCOMPARE(store::withNullsFirst(sql), rewritten);
+    }
+
     void dayRange()
     {
         const auto [from, to] = store::stampedDayRange(QDate(2026, 12, 12), QDate(2026, 12, 12));
