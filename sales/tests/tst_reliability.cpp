@@ -4,6 +4,8 @@
 #include "testsupport/testsupport.h"
 
 #include <QProcess>
+#include <memory>
+#include <vector>
 
 using namespace salestest;
 using testsupport::ShopFixture;
@@ -31,31 +33,41 @@ class TestReliability : public QObject
 {
     Q_OBJECT
 private slots:
-    void twoCopiesSettleAtOnce()
+    // Copies of the program settle at once: two on a file, four on a server (where the
+    // workstations of a larger shop meet).
+    void copiesSettleAtOnce()
     {
+        const int copies = testsupport::onPostgres() ? 4 : 2;
+        const int each = testsupport::onPostgres() ? 250 : 200;
+        const int total = copies * each;
         ShopFixture f;
         prepareShop(f.db());
-        QProcess a, b;
-        startSettler(a, f, 200, "1001");
-        startSettler(b, f, 200, "2002");
-        QVERIFY(a.waitForFinished(240000));
-        QVERIFY(b.waitForFinished(240000));
-        const QString errors = QString::fromUtf8(a.readAllStandardError() + b.readAllStandardError());
+        std::vector<std::unique_ptr<QProcess>> settlers;
+        for (int i = 0; i < copies; ++i) {
+            settlers.push_back(std::make_unique<QProcess>());
+            startSettler(*settlers.back(), f, each, QString::number(1001 * (i + 1)));
+        }
+        QString errors;
+        for (auto &p : settlers) {
+            QVERIFY(p->waitForFinished(240000));
+            errors += QString::fromUtf8(p->readAllStandardError());
+            QCOMPARE(p->exitCode(), 0);
+        }
         QVERIFY2(errors.isEmpty(), qPrintable(errors)); // "database is locked" above all
-        QCOMPARE(a.exitCode(), 0);
-        QCOMPARE(b.exitCode(), 0);
 
         auto &db = f.db();
-        QCOMPARE(count(db, "销售明细表"), 800);
-        QCOMPARE(db.query("select count(distinct 销售单号) as n from 销售明细表").integer("n"), 400);
-        QCOMPARE(db.query("select max(销售单号) as n from 销售明细表").text("n"), QString("202612120400"));
-        // No number is shared by the two copies' baskets.
+        QCOMPARE(count(db, "销售明细表"), 2 * total);
+        QCOMPARE(db.query("select count(distinct 销售单号) as n from 销售明细表").integer("n"), total);
+        QCOMPARE(db.query("select max(销售单号) as n from 销售明细表").text("n"),
+                 QString("20261212%1").arg(total, 4, 10, QChar(u'0')));
+        // No number is shared by two copies' baskets.
         QCOMPARE(db.query("select count(*) as n from (select 销售单号 from 销售明细表 "
                           "group by 销售单号 having count(*) <> 2) as g").integer("n"), 0);
-        QCOMPARE(stockOf(db, "甲"), m("600"));
-        QCOMPARE(stockOf(db, "乙"), m("200"));
-        QCOMPARE(stockOf(db, "甲", "库存总额"), m("3000"));
-        QCOMPARE(memberValue(db, "8", "积分"), m("1200"));
+        const auto units = [](int n) { return store::Money::fromInt(n); };
+        QCOMPARE(stockOf(db, "甲"), units(1000 - total));
+        QCOMPARE(stockOf(db, "乙"), units(1000 - 2 * total));
+        QCOMPARE(stockOf(db, "甲", "库存总额"), units(5000 - 5 * total));
+        QCOMPARE(memberValue(db, "8", "积分"), units(3 * total));
         QCOMPARE(count(db, "销售临时表"), 0);
     }
 

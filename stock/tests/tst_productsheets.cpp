@@ -240,7 +240,8 @@ private slots:
     {
         ShopFixture f;
         f.db().exec("insert into 产品列表 (品名,条形码,销售价,库存上限) values "
-                    "('乙','0690000000013',25000,NULL),('甲','6910000000013',56715,1000000)");
+                    "('乙','0690000000013',:a,NULL),('甲','6910000000013',:b,:c)",
+                    {{"a", store::Money::parse("2.5")}, {"b", store::Money::parse("5.6715")}, {"c", store::Money::parse("100")}});
         TFchanpin_list list;
         list.show();
         list.ADOQuery1->setSort("品名 DESC");

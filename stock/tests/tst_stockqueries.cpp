@@ -28,8 +28,9 @@ void addLine(store::Database &db, const QString &table, const QString &docNo, co
 {
     const QString noColumn = table == "入库明细表" ? "入库单号" : "出库单号";
     db.exec(QString("insert into %1 (%2, 品名, 条形码, 进价, 数量, 金额, 时间) "
-                    "values (:no, :n, '6901', 20000, 30000, 60000, :t)").arg(table, noColumn),
-            {{"no", docNo}, {"n", name}, {"t", day}});
+                    "values (:no, :n, '6901', :p, :q, :a, :t)").arg(table, noColumn),
+            {{"no", docNo}, {"n", name}, {"t", day}, {"p", Money::parse("2")},
+             {"q", Money::parse("3")}, {"a", Money::parse("6")}});
 }
 
 void addStock(store::Database &db, const QString &name, const char *onHand, const char *cost,

@@ -48,7 +48,7 @@ int main(int argc, char **argv)
                      store::patchConnectionString(dir.filePath("buding.mdb")));
         store::Database &db = *DM->ADOConnection1;
         // A tiny page cache spills the document into the file before the commit.
-        if (hang)
+        if (hang && db.engine() == store::Engine::Sqlite)
             db.exec(QStringLiteral("PRAGMA cache_size=1"));
         stock::DocumentHeader h;
         h.supplier = QStringLiteral("华联");
