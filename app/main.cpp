@@ -42,6 +42,16 @@ QString namingTheFile(const QString &text, const QString &file)
     const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
     return text.contains(path) ? text : text + QStringLiteral("\n数据库文件：%1").arg(path);
 }
+
+// A shop on a server: the server and database its server.ini names.
+QString namingTheServer(const QString &text, const store::ServerSettings &s)
+{
+    const QString host = s.host.isEmpty() ? QStringLiteral("本机") : s.host;
+    return text + QStringLiteral("\n数据库服务器：%1%2，数据库：%3%4\n（设置在 %5 中）")
+                      .arg(host, s.port.isEmpty() ? QString() : u':' + s.port, s.dbname,
+                           s.user.isEmpty() ? QString() : QStringLiteral("，用户：") + s.user,
+                           QDir::toNativeSeparators(QFileInfo(store::kServerIni).absoluteFilePath()));
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,7 +66,9 @@ int main(int argc, char **argv)
     try {
         DM = new TDM();
     } catch (const store::Error &e) {
-        ui::showError(nullptr, namingTheFile(e.text(), "data.mdb"));
+        const store::ServerSettings server = store::readServerSettings();
+        ui::showError(nullptr, server.isSet() ? namingTheServer(e.text(), server)
+                                              : namingTheFile(e.text(), "data.mdb"));
         return 1;
     }
     // Without a usable patch file the shop still starts, unpatched.
