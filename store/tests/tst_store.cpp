@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <limits>
 
 using namespace store;
@@ -289,6 +290,50 @@ private slots:
         RecordSet rs(f.db());
         rs.open("select * from 产品列表");
         QCOMPARE(rs.money("销售价"), m);
+    }
+
+    // A file shop moved to an empty server database: every row, amounts exact at the ends of
+    // their range, names in capitals, numbering going on after the highest; a database that
+    // already holds a shop is refused.
+    void fileShopMovesToTheServer()
+    {
+        if (!onPostgres())
+            QSKIP("needs the test server");
+        QTemporaryDir dir;
+        createShop(dir.path());
+        const QList<qint64> amounts = {1, -1, std::numeric_limits<qint64>::max(),
+                                       std::numeric_limits<qint64>::min(), 35000};
+        {
+            Database file("copy-source");
+            file.open(dataConnectionString(dir.filePath("data.mdb")));
+            for (qint64 u : amounts)
+                file.exec("insert into 产品列表 (品名, 销售价) values (:n, :p)",
+                          {{"n", QString::number(u)}, {"p", Money::fromUnits(u)}});
+            file.exec("delete from 产品列表 where 品名='1'"); // a gap in the numbers
+            file.exec("update 类型 set QQ='10001', EMAIL='店@例'");
+            file.exec("insert into 销售明细表 (销售单号, 日期时间, 金额合计) values ('202612130001', "
+                      ":t, :a)", {{"t", QDateTime(QDate(2026, 12, 13), QTime(0, 0))}, {"a", Money::parse("0.0001")}});
+        }
+        const ServerSettings server = testsupport::freshTestDatabase();
+        const QStringList report = copyShopToPostgres(dir.filePath("data.mdb"), server);
+        QVERIFY(report.contains("产品列表: 4 行"));
+        Database to("copy-target");
+        to.open(postgresConnectionString(server));
+        QStringList names;
+        for (Query q = to.query("select * from 产品列表 order by 编号"); !q.eof(); q.next()) {
+            names << q.text("品名");
+            QCOMPARE(q.money("销售价"), Money::fromUnits(q.text("品名").toLongLong()));
+        }
+        QCOMPARE(names, (QStringList{"-1", "9223372036854775807", "-9223372036854775808", "35000"}));
+        QCOMPARE(to.query("select * from 类型").text("QQ"), QString("10001"));
+        QCOMPARE(to.query("select * from 类型").text("EMAIL"), QString("店@例"));
+        const Query sale = to.query("select * from 销售明细表");
+        QCOMPARE(sale.money("金额合计"), Money::parse("0.0001"));
+        QCOMPARE(sale.dateTime("日期时间"), QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
+        to.exec("insert into 产品列表 (品名) values ('新')");
+        QCOMPARE(to.query("select 编号 from 产品列表 where 品名='新'").integer("编号"), 6);
+        QVERIFY_THROWS_EXCEPTION(Error, copyShopToPostgres(dir.filePath("data.mdb"), server));
+        QCOMPARE(to.query("select count(*) as n from 产品列表").integer("n"), 5);
     }
 
     void statementSurvivesCacheTurnoverWhileRead()
