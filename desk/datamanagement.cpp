@@ -67,6 +67,7 @@ Tshujv_guanli::Tshujv_guanli(QWidget *parent) : QDialog(parent)
 
 QString Tshujv_guanli::shopFolder() const
 {
+    // A shop on a server: the folder its server.ini is read from.
     const QString file = DM->ADOConnection1->filePath();
     return file.isEmpty() ? QDir::currentPath() : QFileInfo(file).absolutePath();
 }

@@ -18,6 +18,13 @@
 #include <QTimer>
 
 namespace {
+// Where the dialogs open: beside data.mdb, or for a shop on a server the folder the program
+// runs in (its server.ini).
+QString shopFolder(const testsupport::ShopFixture &f)
+{
+    return testsupport::onPostgres() ? QDir::currentPath() : f.dir();
+}
+
 void addProduct(store::Database &db, const QString &name)
 {
     db.exec("insert into 产品列表 (品名, 条形码) values (:n, :n)", {{"n", name}});
@@ -134,7 +141,7 @@ private slots:
             QCOMPARE(f.messages.shown.size(), 2);
             QCOMPARE(f.messages.shown[0].kind, QString("save"));
             QCOMPARE(f.messages.shown[0].text, QString("选择备份路径和文件名"));
-            QCOMPARE(f.messages.shown[0].dir, f.dir());
+            QCOMPARE(f.messages.shown[0].dir, shopFolder(f));
             QCOMPARE(f.messages.shown[1].caption, QString("成功"));
             const QString file = QDir::toNativeSeparators(f.path(written[i]));
             QCOMPARE(f.messages.shown[1].text, QString("数据文件备份成功！\n\n备份文件：%1").arg(file));
@@ -177,7 +184,7 @@ private slots:
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QCOMPARE(f.messages.shown.size(), 2);
         QCOMPARE(f.messages.shown[0].text, QString("选择备份文件"));
-        QCOMPARE(f.messages.shown[0].dir, f.dir());
+        QCOMPARE(f.messages.shown[0].dir, shopFolder(f));
         QVERIFY(f.messages.shown[1].text.contains("不是数据库文件，数据没有恢复"));
         QCOMPARE(f.messages.shown[1].caption, QString("错误"));
         QCOMPARE(digest(f.path("data.mdb")), before);

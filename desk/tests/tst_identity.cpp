@@ -100,8 +100,7 @@ private slots:
     void setWithoutAChangeWritesNothing()
     {
         IdentityFixture d;
-        d.shop.db().exec("create trigger nowrite before update on 类型 "
-                         "begin select raise(abort, '不应写入'); end");
+        testsupport::refuseWrites(d.shop.db(), "nowrite", "update", "类型", "不应写入");
         d.oem->show();
         QTest::mouseClick(d.oem->Button1, Qt::LeftButton);
         QVERIFY(d.oem->isVisible());

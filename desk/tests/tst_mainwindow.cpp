@@ -178,8 +178,7 @@ private slots:
             QCOMPARE(basketRows(db, k), 2);
 
         // A failing delete shows the error, deletes nothing and the program goes on.
-        db.exec("create trigger keep before delete on 销售临时表 when old.时间='5000007' "
-                "begin select raise(abort, '篮子被锁定'); end");
+        testsupport::refuseWrites(db, "keep", "delete", "销售临时表", "篮子被锁定", "old.时间='5000007'");
         d.shop.messages.clear();
         d.shop.messages.answers = {true};
         QVERIFY(!d.main->close());
@@ -188,7 +187,7 @@ private slots:
         QCOMPARE(d.ended, 0);
         for (const QString &k : keys)
             QCOMPARE(basketRows(db, k), 2);
-        db.exec("drop trigger keep");
+        testsupport::allowWrites(db, "keep", "销售临时表");
 
         // The exit button closes the window the same way.
         d.shop.messages.answers = {true};
