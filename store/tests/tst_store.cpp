@@ -118,23 +118,44 @@ private slots:
     }
     void schemaHasTheDocumentedTables()
     {
-        SQLITE_ONLY();
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
         ShopFixture f;
-        QStringList names, kinds;
-        for (Query q = f.db().query("select name, type, pk from pragma_table_info(:t)", {{"t", table}});
-             !q.eof(); q.next()) {
-            names << q.text("name");
-            const QString type = q.text("type");
-            kinds << (q.integer("pk") ? "A" : type.startsWith("VARCHAR(50)") ? "T50"
-                                            : type.startsWith("TEXT") ? "T?" : "N");
-        }
-        QStringList expectedNames, expectedKinds;
-        for (const QString &c : columns) {
-            expectedNames << c.section(':', 0, 0);
-            const QString k = c.section(':', 1);
-            expectedKinds << (k == "T" || k == "D" ? "T?" : k == "C" || k == "I" ? "N" : k);
+        QStringList names, kinds, expectedNames, expectedKinds;
+        if (onPostgres()) {
+            // The server's own types: exact decimals, text without letter case, timestamps,
+            // identities; the 50-character limit is a named rule.
+            for (Query q = f.db().query(
+                     "select column_name as name, data_type as type, numeric_precision as p, "
+                     "numeric_scale as s, is_identity as ident from information_schema.columns "
+                     "where table_schema = current_schema() and table_name = :t order by ordinal_position",
+                     {{"t", table}});
+                 !q.eof(); q.next()) {
+                names << schemaSpelling(q.text("name"));
+                const QString type = q.text("type");
+                kinds << (q.text("ident") == "YES" ? "A"
+                          : type == "numeric" && q.integer("p") == 19 && q.integer("s") == 4 ? "C"
+                          : type == "USER-DEFINED" ? "T" : type.startsWith("timestamp") ? "D"
+                          : type == "bigint" ? "I" : type);
+            }
+            for (const QString &c : columns) {
+                expectedNames << c.section(':', 0, 0);
+                const QString k = c.section(':', 1);
+                expectedKinds << (k == "T50" ? "T" : k);
+            }
+        } else {
+            for (Query q = f.db().query("select name, type, pk from pragma_table_info(:t)", {{"t", table}});
+                 !q.eof(); q.next()) {
+                names << q.text("name");
+                const QString type = q.text("type");
+                kinds << (q.integer("pk") ? "A" : type.startsWith("VARCHAR(50)") ? "T50"
+                                                : type.startsWith("TEXT") ? "T?" : "N");
+            }
+            for (const QString &c : columns) {
+                expectedNames << c.section(':', 0, 0);
+                const QString k = c.section(':', 1);
+                expectedKinds << (k == "T" || k == "D" ? "T?" : k == "C" || k == "I" ? "N" : k);
+            }
         }
         QCOMPARE(names, expectedNames);
         QCOMPARE(kinds, expectedKinds);
@@ -143,7 +164,7 @@ private slots:
         for (int i = 0; i < columns.size(); ++i) {
             const QString col = columns[i].section(':', 0, 0);
             const QString kind = columns[i].section(':', 1);
-            if (kind == "C") {
+            if (kind == "C" && !onPostgres()) {
                 f.db().exec(QString("delete from \"%1\"").arg(table));
                 QVERIFY_THROWS_EXCEPTION(Error, f.db().exec(QString("insert into \"%1\" (\"%2\") values (3.5)").arg(table, col)));
                 f.db().exec(QString("insert into \"%1\" (\"%2\") values (35000)").arg(table, col));
