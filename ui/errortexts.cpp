@@ -21,9 +21,9 @@ QRegularExpression re(const char16_t *pattern)
 
 // SQLite's and PostgreSQL's texts, as the drivers hand them on, and the settings files'
 // refusal.
-const std::array<Rule, 22> &rules()
+const std::array<Rule, 23> &rules()
 {
-    static const std::array<Rule, 22> table = {{
+    static const std::array<Rule, 23> table = {{
         {ErrorKind::Busy, re(u"database (table |schema )?is locked"),
          QStringLiteral("数据库正被其他收银台占用，请稍后重试")},
         {ErrorKind::Corrupt, re(u"database disk image is malformed"),
@@ -53,6 +53,11 @@ const std::array<Rule, 22> &rules()
         // A server's texts.
         {ErrorKind::Busy, re(u"canceling statement due to lock timeout|could not obtain lock|deadlock detected"),
          QStringLiteral("数据库正被其他收银台占用，请稍后重试")},
+        {ErrorKind::NoServer,
+         re(u"no password supplied|password authentication failed|role \"[^\"]+\" does not exist"
+            u"|database \"[^\"]+\" does not exist"),
+         QStringLiteral("数据库服务器拒绝了登录：请检查 server.ini 中的用户名和数据库名；"
+                        "密码放在 ~/.pgpass 或 PGPASSWORD 中")},
         {ErrorKind::NoServer,
          re(u"connection to server .*failed|could not connect to server|server closed the connection"
             u"|no connection to the server|terminating connection"),

@@ -66,6 +66,10 @@ private slots:
         QTest::newRow("server: connection lost")
             << "server closed the connection unexpectedly" << ErrorKind::NoServer
             << "无法连接数据库服务器，请检查网络和服务器是否开启，或联系管理员";
+        QTest::newRow("server: no password")
+            << "connection to server on socket \"/run/postgresql/.s.PGSQL.5432\" failed: fe_sendauth: no password supplied"
+            << ErrorKind::NoServer
+            << "数据库服务器拒绝了登录：请检查 server.ini 中的用户名和数据库名；密码放在 ~/.pgpass 或 PGPASSWORD 中";
         QTest::newRow("server: missing table") << "ERROR:  relation \"登陆表\" does not exist"
             << ErrorKind::MissingTable
             << "数据库中没有数据表“登陆表”：数据库不完整或不是本店的数据库，请从备份恢复或联系技术支持";
