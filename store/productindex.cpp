@@ -16,6 +16,8 @@ const QString kOnInsert = QStringLiteral("产品搜索_新增");
 const QString kOnUpdate = QStringLiteral("产品搜索_修改");
 const QString kOnDelete = QStringLiteral("产品搜索_删除");
 const QString kMatchParam = QStringLiteral("__fts");
+// On PostgreSQL: one trigram index per column, over its text without letter case folded.
+const QString kServerIndex = QStringLiteral("产品搜索_%1");
 
 // Products filled in per step while the index is built, so the progress moves.
 constexpr qint64 kStep = 50000;
@@ -108,8 +110,16 @@ QStringList likeSubstrings(const QString &pattern)
 
 bool hasProductIndex(Database &db)
 {
-    if (db.engine() != Engine::Sqlite)
-        return false;
+    if (db.engine() != Engine::Sqlite) {
+        QStringList names;
+        for (const QString &c : kColumns)
+            names << u'\'' + kServerIndex.arg(c) + u'\'';
+        return db.query(QStringLiteral("select count(*) as n from pg_indexes where "
+                                       "schemaname = current_schema() and indexname in (%1)")
+                            .arg(names.join(u',')))
+                   .integer("n")
+               == kColumns.size();
+    }
     return db.query(QStringLiteral("select count(*) as n from sqlite_master where "
                                    "(type='table' and name=:t) or (type='trigger' and "
                                    "tbl_name='产品列表' and name in (:i, :u, :d))"),
@@ -118,16 +128,39 @@ bool hasProductIndex(Database &db)
            == 4;
 }
 
+namespace {
+// The server's trigram indexes: pg_trgm comes with the server (postgresql-contrib) and may be
+// created by the database's owner. A citext column is indexed as text, which the search
+// condition then compares with "ilike".
+void createServerIndex(Database &db)
+{
+    db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+    for (const QString &c : kColumns)
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"产品列表\" "
+                               "USING gin ((\"%2\"::text) gin_trgm_ops)")
+                    .arg(kServerIndex.arg(c), c));
+}
+} // namespace
+
 bool createProductIndex(Database &db, const Progress &progress)
 {
-    // PostgreSQL serves a like with trigram indexes of its own schema.
-    if (db.engine() != Engine::Sqlite || hasProductIndex(db))
+    if (hasProductIndex(db))
         return false;
     const quint64 start = clock().tickMs();
     Transaction tx(db);
     // Another copy of the program may have built it while this one waited for the lock.
     if (hasProductIndex(db))
         return false;
+    if (db.engine() != Engine::Sqlite) {
+        createServerIndex(db);
+        tx.commit();
+        if (progress && clock().tickMs() - start >= kQuietMs) {
+            const qint64 total =
+                db.query(QStringLiteral("select count(*) as n from 产品列表")).integer("n");
+            progress(total, total);
+        }
+        return true;
+    }
     // A part left behind (a trigger dropped by hand) is made again with the rest.
     for (const QString &t : {kOnInsert, kOnUpdate, kOnDelete})
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(t));
@@ -177,9 +210,6 @@ IndexedStatement throughProductIndex(Database &db, const QString &sql, const Par
     if (!sql.contains(QStringLiteral("产品列表"))
         || !sql.contains(QStringLiteral("like"), Qt::CaseInsensitive))
         return plain;
-    // PostgreSQL runs the like as written; its trigram indexes serve it.
-    if (db.engine() != Engine::Sqlite)
-        return plain;
     static const QRegularExpression shape(
         QStringLiteral("^(\\s*select\\s+(?:\\*|[\\w\\s,\"]+?)\\s+from\\s+\"?产品列表\"?\\s+where\\s+)"
                        "(.+?)[\\s;]*$"),
@@ -213,8 +243,14 @@ IndexedStatement throughProductIndex(Database &db, const QString &sql, const Par
         QStringLiteral("^\"?(\\w+)\"?\\s+like\\s+:(\\w+)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QList<std::pair<QStringList, QString>> parts; // columns, the tokens they must hold
+    // On the server, each test of an indexed column compares the column's text, as its
+    // trigram index holds it, with "ilike"; "escape ''" keeps a backslash plain text as
+    // SQLite's like does.
+    const bool server = db.engine() != Engine::Sqlite;
+    QStringList serverTerms;
     for (const QString &term : std::as_const(terms)) {
         const QString t = term.trimmed();
+        serverTerms << term;
         if (always.match(t).hasMatch()) {
             if (any)
                 return plain; // every row
@@ -225,6 +261,9 @@ IndexedStatement throughProductIndex(Database &db, const QString &sql, const Par
             return plain;
         const QString column = canonicalColumn(l.captured(1));
         const QVariant value = params.value(l.captured(2));
+        if (server && !column.isEmpty())
+            serverTerms.last() = QStringLiteral("\"%1\"::text ilike :%2 escape ''")
+                                     .arg(column, l.captured(2));
         const QString tokens = !column.isEmpty() && value.typeId() == QMetaType::QString
             ? tokensOf(value.toString())
             : QString();
@@ -244,6 +283,8 @@ IndexedStatement throughProductIndex(Database &db, const QString &sql, const Par
     }
     if (parts.isEmpty() || !hasProductIndex(db))
         return plain;
+    if (server)
+        return {m.captured(1) + serverTerms.join(u' ' + join + u' '), params, true};
     IndexedStatement run{m.captured(1)
                              + QStringLiteral("rowid in (select rowid from \"产品搜索\" where "
                                               "\"产品搜索\" match :%1) and (%2)")

@@ -231,8 +231,15 @@ void RecordSet::open(const QString &sql, const Params &params)
     m_table = updatableTable(sql);
     m_plan = PagingPlan::of(m_sql);
     m_source = m_plan.from.isEmpty() ? nullptr : findTable(unquoted(m_plan.from));
-    if (m_plan.keyed && m_db.engine() != Engine::Sqlite)
-        m_plan.keyed = false; // the row id is SQLite's
+    // On the server the table's auto number stands in for SQLite's row id; a table without
+    // one is read whole.
+    m_rowId = QStringLiteral("rowid");
+    if (m_plan.keyed && m_db.engine() != Engine::Sqlite) {
+        const Column *id = m_source ? m_source->autoNumber() : nullptr;
+        m_plan.keyed = id != nullptr;
+        if (id)
+            m_rowId = quoted(columnNameIn(id->name, m_db.engine()));
+    }
     // What each result column shows: "金额合计 as 合计" or "sum(金额合计) as 合计".
     if (!m_plan.select.isEmpty()) {
         static const QRegularExpression item(
@@ -274,8 +281,13 @@ void RecordSet::openPlain()
         const auto [field, desc] = sortOf(m_sort);
         // Materialized, so the rows sorted are the rows the statement gives unsorted: the
         // engine may otherwise carry the order into a "limit" without one.
-        sql = QStringLiteral("with \"__q\" as materialized (%1\n) select * from \"__q\" order by %2%3")
-                  .arg(inner, quoted(columnNameIn(field, m_db.engine())), desc ? QStringLiteral(" desc") : QString());
+        // Empty values come first in ascending order and last in descending order, as SQLite
+        // places them; the server's default is the other way round.
+        const QString nulls = m_db.engine() == Engine::Sqlite ? QString()
+            : desc ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+        sql = QStringLiteral("with \"__q\" as materialized (%1\n) select * from \"__q\" order by %2%3%4")
+                  .arg(inner, quoted(columnNameIn(field, m_db.engine())),
+                       desc ? QStringLiteral(" desc") : QString(), nulls);
     }
     m_fields = m_db.forEachRow(sql, m_params, [&](QVariantList &row) {
         m_plainRows.push_back(std::move(row));
@@ -317,7 +329,7 @@ void RecordSet::openKeyed()
         return;
     }
     const bool byRowId = column.isEmpty() || rowid || c->type == ColumnType::AutoNumber;
-    m_keyExpr = byRowId ? QString() : quoted(c->name);
+    m_keyExpr = byRowId ? QString() : quoted(columnNameIn(c->name, m_db.engine()));
     m_hidden = byRowId ? 1 : 2;
 
     m_notIndexed = false;
@@ -387,6 +399,10 @@ void RecordSet::openKeyed()
 
 bool RecordSet::sortsEveryBlock(const QString &sql, const Params &params)
 {
+    // The server's planner weighs an index of the condition against one of the order itself
+    // for each statement; a walk along the row ids is SQLite's remedy.
+    if (m_db.engine() != Engine::Sqlite)
+        return false;
     for (Query q = m_db.query(QStringLiteral("explain query plan ") + sql, params); !q.eof(); q.next())
         if (q.text(QStringLiteral("detail")).contains(QStringLiteral("TEMP B-TREE"), Qt::CaseInsensitive))
             return true;
@@ -427,7 +443,7 @@ void RecordSet::chooseWalk()
 QString RecordSet::hiddenColumns() const
 {
     return (m_keyExpr.isEmpty() ? QString() : m_keyExpr + QStringLiteral(" as \"__k\", "))
-           + QStringLiteral("rowid as \"__r\"");
+           + m_rowId + QStringLiteral(" as \"__r\"");
 }
 
 // The conditions and order of one stretch read in one direction; "after" continues after the
@@ -443,17 +459,17 @@ QString RecordSet::regionWhere(const Region &r, bool desc, bool after) const
         if (m_notIndexed)
             conds << QStringLiteral("rowid between %1 and %2").arg(m_walk.first).arg(m_walk.second);
         if (after)
-            conds << QStringLiteral("rowid %1 :__r").arg(cmp);
+            conds << QStringLiteral("%1 %2 :__r").arg(m_rowId, cmp);
         break;
     case Region::NullKeys:
         conds << m_keyExpr + QStringLiteral(" is null");
         if (after)
-            conds << QStringLiteral("rowid %1 :__r").arg(cmp);
+            conds << QStringLiteral("%1 %2 :__r").arg(m_rowId, cmp);
         break;
     case Region::Keys:
         conds << m_keyExpr + QStringLiteral(" is not null");
         if (after)
-            conds << QStringLiteral("(%1, rowid) %2 (:__k, :__r)").arg(m_keyExpr, cmp);
+            conds << QStringLiteral("(%1, %2) %3 (:__k, :__r)").arg(m_keyExpr, m_rowId, cmp);
         break;
     }
     return conds.isEmpty() ? QStringLiteral("1=1") : conds.join(QStringLiteral(" and "));
@@ -464,8 +480,8 @@ QString RecordSet::regionSql(const Region &r, bool reverse, bool after) const
     const bool desc = m_desc != reverse;
     const QString dir = desc ? QStringLiteral(" desc") : QString();
     const QString order = r.kind == Region::Keys
-        ? m_keyExpr + dir + QStringLiteral(", rowid") + dir
-        : QStringLiteral("rowid") + dir;
+        ? m_keyExpr + dir + QStringLiteral(", ") + m_rowId + dir
+        : m_rowId + dir;
     const QString from = m_notIndexed ? m_plan.from + QStringLiteral(" not indexed") : m_plan.from;
     return QStringLiteral("select %1, %2 from %3 where %4 order by %5 limit :__n offset :__s")
         .arg(m_plan.select, hiddenColumns(), from, regionWhere(r, desc, after), order);

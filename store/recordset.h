@@ -205,6 +205,7 @@ private:
     QSet<int> m_failedBlocks;
     quint64 m_useClock = 0;
     int m_blocksRead = 0;
+    QString m_rowId;    // the row id: SQLite's own, or the server table's auto number
     QString m_keyExpr;  // the sort expression; empty: the row id
     bool m_notIndexed = false; // blocks walk the row ids rather than an index of the condition
     std::pair<qint64, qint64> m_walk; // the row ids the walk keeps within

@@ -1,11 +1,12 @@
 #!/bin/sh
 # pgcluster.sh start|stop DIR: a throw-away PostgreSQL cluster for the tests in DIR.
 # It listens only on a socket in DIR, so it never meets another server's port. initdb refuses
-# to run as root; as root the cluster belongs to the postgres system user.
+# to run as root; as root the cluster belongs to the postgres system user. PGCLUSTER_PORT
+# chooses the port (55432), so two clusters can run side by side.
 set -e
 action=$1
 dir=$2
-port=55432
+port=${PGCLUSTER_PORT:-55432}
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -n "$bin" ] || { echo "PostgreSQL server binaries not found"; exit 1; }
 as_owner() {

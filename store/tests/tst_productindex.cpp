@@ -5,6 +5,7 @@
 #include "testsupport/testsupport.h"
 
 using namespace store;
+using testsupport::onPostgres;
 using testsupport::ShopFixture;
 
 namespace {
@@ -30,7 +31,7 @@ void addCatalogue(Database &db)
     addProduct(db, "ABC饼干", "4567", "SP0003");
     addProduct(db, "abc薯片", "123", "XY%_9");
     addProduct(db, "𠀀𠀁𠀂面", "6907654321098", "SP0005");
-    addProduct(db, "雪碧", "", "");
+    addProduct(db, "雪碧", "", "XB\\01");
     db.exec("insert into 产品列表 (品名, 销售价) values ('无码商品', 10000)");
 }
 
@@ -69,17 +70,29 @@ public:
     mutable quint64 tick = 0;
 };
 
+// One part of the index: a trigger on SQLite, one column's trigram index on the server.
+void dropIndexPart(Database &db)
+{
+    db.exec(onPostgres() ? "drop index \"产品搜索_品名\"" : "drop trigger 产品搜索_修改");
+}
+
 void dropIndex(Database &db)
 {
+    if (onPostgres()) {
+        for (const char *c : {"条形码", "品名", "商品编号"})
+            db.exec(QStringLiteral("drop index \"产品搜索_%1\"").arg(QString::fromUtf8(c)));
+        return;
+    }
     for (const char *t : {"产品搜索_新增", "产品搜索_修改", "产品搜索_删除"})
         db.exec(QStringLiteral("drop trigger \"%1\"").arg(QString::fromUtf8(t)));
     db.exec("drop table 产品搜索");
 }
 
-// The index holds exactly what 产品列表 holds.
+// The index holds exactly what 产品列表 holds (the server keeps its own indexes in step).
 void verifyIndexInStep(Database &db)
 {
-    db.exec("insert into 产品搜索 (产品搜索) values ('integrity-check')");
+    if (!onPostgres())
+        db.exec("insert into 产品搜索 (产品搜索) values ('integrity-check')");
 }
 } // namespace
 
@@ -111,6 +124,7 @@ private slots:
         QTest::newRow("picker: Chinese") << kPicker << "事可乐" << true << 1;
         QTest::newRow("picker: characters beyond the basic plane") << kPicker << "𠀁𠀂面" << true << 1;
         QTest::newRow("picker: quote") << kPicker << "\"ab" << true << 0;
+        QTest::newRow("picker: backslash is plain text") << kPicker << "b\\01" << true << 1;
         QTest::newRow("picker: percent sign is a wildcard") << kPicker << "XY%9" << false << 1;
         QTest::newRow("list: name") << kListSearch << "口可乐" << true << 1;
         QTest::newRow("list: name, none") << kListSearch << "口可口" << true << 0;
@@ -126,7 +140,12 @@ private slots:
         addCatalogue(f.db());
         const Params params = paramsFor(sql, text);
         QCOMPARE(throughProductIndex(f.db(), sql, params).indexed, indexed);
-        const QList<qint64> plain = idsOf(f.db().query(sql, params));
+        // The rows as SQLite's like finds them: the server's like takes a backslash for an
+        // escape unless told otherwise.
+        const QString asSqlite = onPostgres()
+            ? QString(sql).replace(QRegularExpression(" like (:\\S+)"), " like \\1 escape ''")
+            : sql;
+        const QList<qint64> plain = idsOf(f.db().query(asSqlite, params));
         QCOMPARE(plain.size(), rows);
         RecordSet rs(f.db());
         rs.open(sql, params);
@@ -137,6 +156,7 @@ private slots:
     // The list reads the rows the index names: a row the index has forgotten is not shown.
     void theListReadsThroughTheIndex()
     {
+        SQLITE_ONLY();
         ShopFixture f;
         addCatalogue(f.db());
         f.db().exec("insert into 产品搜索 (产品搜索, rowid, 条形码, 品名, 商品编号) "
@@ -242,7 +262,7 @@ private slots:
     {
         ShopFixture f;
         addCatalogue(f.db());
-        f.db().exec("drop trigger 产品搜索_修改");
+        dropIndexPart(f.db());
         QVERIFY(!hasProductIndex(f.db()));
         int heard = 0;
         QVERIFY(createProductIndex(f.db(), [&](qint64, qint64) { ++heard; }));

@@ -604,7 +604,6 @@ private slots:
 
     void recordSetCountsReadsInBlocksAndSorts()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         {
             Transaction tx(f.db());
@@ -667,9 +666,9 @@ private slots:
         QTest::newRow("newest first by its own order")
             << "select * from 产品列表 where 1=1 order by 编号 desc" << "" << "编号 desc";
         QTest::newRow("text without letter case, empty names first")
-            << "select * from 产品列表" << "品名" << "品名, 编号";
+            << "select * from 产品列表" << "品名" << "品名 is not null, 品名, 编号";
         QTest::newRow("text descending, empty last")
-            << "select * from 产品列表" << "品牌 DESC" << "品牌 desc, 编号 desc";
+            << "select * from 产品列表" << "品牌 DESC" << "品牌 is null, 品牌 desc, 编号 desc";
         QTest::newRow("a range over an index, newest first")
             << "select * from 产品列表 where 品名 between 'a' and 'b' order by 编号 desc" << ""
             << "编号 desc";
@@ -684,7 +683,6 @@ private slots:
     }
     void pagedRowsFollowTheDatabaseOrder()
     {
-        SQLITE_ONLY();
         QFETCH(QString, sql);
         QFETCH(QString, sort);
         QFETCH(QString, order);
@@ -734,7 +732,6 @@ private slots:
     }
     void otherWorkstationBetweenBlocks()
     {
-        SQLITE_ONLY();
         QFETCH(QString, sort);
         QFETCH(QString, change);
         QFETCH(QString, firstOfNext);
@@ -755,7 +752,6 @@ private slots:
 
     void walkingEveryRowKeepsMemoryFlat()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         const int rows = (RecordSet::CachedBlocks + 3) * RecordSet::BlockSize + 17;
         f.db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i < :n) "
@@ -865,7 +861,6 @@ private slots:
 
     void blockThatCannotBeReadIsReported()
     {
-        SQLITE_ONLY();
         ShopFixture f;
         {
             Transaction tx(f.db());
