@@ -1,6 +1,7 @@
 #include "closeops.h"
 
 #include "store/audit.h"
+#include "store/dialect.h"
 #include "store/runtime.h"
 
 #include <QHash>
@@ -78,13 +79,6 @@ QList<CloseLine> closeLines(const CloseTotals &t)
 
 namespace {
 
-QString hourOf(const Database &db, const QString &column)
-{
-    return db.engine() == store::Engine::Postgres
-        ? QStringLiteral("to_char(%1, 'HH24')").arg(column)
-        : QStringLiteral("substr(%1, 12, 2)").arg(column);
-}
-
 // A sale's mode when it was made: a collected bill still says it was signed for. `agg` wraps
 // each sale-level column of a group of rows.
 QString modeOfSale(const QString &agg)
@@ -100,11 +94,8 @@ QString salesByModeAndHour(const Database &db, bool byOperator)
 {
     const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
     const QString soldBy = byOperator ? QStringLiteral(" and 销售操作员=:操作员") : QString();
-    // Every row of a sale repeats the sale's values. SQLite takes a column outside an
-    // aggregate from one row of the group, which is then as good as any and much cheaper
-    // than max(); other engines need the aggregate.
-    const QString agg = db.engine() == store::Engine::Sqlite ? QStringLiteral("%1")
-                                                              : QStringLiteral("max(%1)");
+    // Every row of a sale repeats the sale's values.
+    const QString agg = store::dialect::sharedByGroup(db.engine(), QStringLiteral("%1"));
     auto col = [&](const char *c) { return agg.arg(QString::fromUtf8(c)); };
     return QStringLiteral(
                "select 结账方式, 小时, count(*) as 笔数, sum(金额) as 金额, "
@@ -116,9 +107,9 @@ QString salesByModeAndHour(const Database &db, bool byOperator)
                "union all "
                "select 结账方式, %9, 金额, 退现金, 退代金卷, 退信用卡, 退储值 from 退货记录 "
                "where 销售时间 between :sj1 and :sj2%10) as s group by 结账方式, 小时")
-        .arg(modeOfSale(agg), hourOf(db, QStringLiteral("日期时间")), col("折后金额"),
+        .arg(modeOfSale(agg), store::dialect::hourOf(db.engine(), QStringLiteral("日期时间")), col("折后金额"),
              col("现金收入"), col("代金卷"), col("信用卡收取"), col("账户支付"), op,
-             hourOf(db, QStringLiteral("销售时间")))
+             store::dialect::hourOf(db.engine(), QStringLiteral("销售时间")))
         .arg(soldBy);
 }
 
@@ -188,10 +179,9 @@ QString asciiLower(QString s)
 // The best sellers and the margin in one pass over the kept lines.
 void productsAndMargin(Database &db, const Params &range, DayReport &d)
 {
-    // SQLite sorts the names far faster byte by byte; names that differ in letter case only
-    // are one product, as the engine compares them, and are put together here.
-    const QString binary =
-        db.engine() == store::Engine::Sqlite ? QStringLiteral(" collate binary") : QString();
+    // Names that differ in letter case only are one product, as the engine compares them, and
+    // are put together here.
+    const QString binary = store::dialect::byteWise(db.engine());
     QList<ProductFigure> all;
     QHash<QString, qsizetype> byName;
     db.forEachRow(QStringLiteral("select 品名, sum(数量) as 数量, sum(金额合计) as 金额合计, "
