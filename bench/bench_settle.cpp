@@ -1,6 +1,6 @@
 // Settling a basket of 50 rows (synchronous=FULL, as the program runs), and the sales query
 // over 1,000,000 sale rows: the first screen, every later block, Ctrl+End, a jump into the
-// middle, and the memory it takes.
+// middle, and the memory it takes. SHOP_BENCH_POSTGRES runs them on a server instead.
 #include "benchsupport.h"
 
 #include "sales/saleops.h"
@@ -60,18 +60,31 @@ void fillBasket(store::Database &db, const QString &key)
 BenchShop &bigShop()
 {
     static std::unique_ptr<BenchShop> s;
-    if (!s) {
-        s = std::make_unique<BenchShop>();
-        store::Transaction tx(s->db());
+    if (s)
+        return *s;
+    s = std::make_unique<BenchShop>();
+    store::Transaction tx(s->db());
+    if (s->db().engine() != store::Engine::Sqlite) {
         s->db().exec(QStringLiteral(
-            "with recursive n(i) as (select 0 union all select i+1 from n where i < :last) "
             "insert into 销售明细表 (销售单号, 日期时间, 品名, 条形码, 销售价, 数量, 打折, 金额合计, 折后金额, 操作员) "
-            "select strftime('%Y%m%d', :start, '+' || (i / 10000) || ' days') || printf('%04d', i % 10000 / 3 + 1), "
-            "datetime(:start, '+' || (i / 10000) || ' days', '+' || (i % 10000 * 8) || ' seconds'), "
-            "'商品' || (i % 5000), '69' || (i % 5000), 25000, 20000, 1000000, 50000, 150000, 'admin' from n"),
+            "select to_char(cast(:start as date) + i / 10000, 'YYYYMMDD') || lpad((i % 10000 / 3 + 1)::text, 4, '0'), "
+            "cast(:start as date) + (i / 10000) * interval '1 day' + (i % 10000 * 8) * interval '1 second', "
+            "'商品' || (i % 5000), '69' || (i % 5000), 2.5, 2, 100, 5, 15, 'admin' "
+            "from generate_series(0, :last) as i"),
             {{"last", kSaleRows - 1}, {"start", kLastDay.addDays(1 - kDays)}});
         tx.commit();
+        // The statistics the server would gather on its own soon after such a load.
+        s->db().exec(QStringLiteral("analyze 销售明细表"));
+        return *s;
     }
+    s->db().exec(QStringLiteral(
+        "with recursive n(i) as (select 0 union all select i+1 from n where i < :last) "
+        "insert into 销售明细表 (销售单号, 日期时间, 品名, 条形码, 销售价, 数量, 打折, 金额合计, 折后金额, 操作员) "
+        "select strftime('%Y%m%d', :start, '+' || (i / 10000) || ' days') || printf('%04d', i % 10000 / 3 + 1), "
+        "datetime(:start, '+' || (i / 10000) || ' days', '+' || (i % 10000 * 8) || ' seconds'), "
+        "'商品' || (i % 5000), '69' || (i % 5000), 25000, 20000, 1000000, 50000, 150000, 'admin' from n"),
+        {{"last", kSaleRows - 1}, {"start", kLastDay.addDays(1 - kDays)}});
+    tx.commit();
     return *s;
 }
 } // namespace
@@ -84,8 +97,9 @@ static void BM_Settle50Rows(benchmark::State &state)
     if (!prepared) {
         for (int i = 0; i < 50; ++i)
             shop.db().exec(QStringLiteral("insert into 库存总表 (品名, 当前库存, 库存总额, 单位成本) "
-                                          "values (:n, 100000, 500000, 5)"),
-                           {{"n", QStringLiteral("商品%1").arg(i)}});
+                                          "values (:n, :q, :v, :c)"),
+                           {{"n", QStringLiteral("商品%1").arg(i)}, {"q", Money::fromInt(10)},
+                            {"v", Money::fromInt(50)}, {"c", Money::fromUnits(5)}});
         shop.db().exec(QStringLiteral("insert into 客户资料 (客户姓名, 手工编码, 积分, 帐户余额) "
                                       "values ('张三', '8', 0, 0)"));
         prepared = true;

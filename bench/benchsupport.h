@@ -6,20 +6,47 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
 
-// A new shop in a temporary directory with DM open on it, for benchmarks.
+// The PostgreSQL server to measure on, from SHOP_BENCH_POSTGRES (the address of one of its
+// databases, as newshop --postgres takes it); empty: SQLite files.
+inline QString benchServer() { return qEnvironmentVariable("SHOP_BENCH_POSTGRES"); }
+inline bool benchOnPostgres() { return !benchServer().isEmpty(); }
+
+// A new shop with DM open on it, for benchmarks: data.mdb in a temporary directory, or on the
+// server a new database "shopbench_<program>_<n>", made anew on every run and left there
+// afterwards (the benchmark's cluster is a throw-away one).
 struct BenchShop
 {
     QTemporaryDir dir;
     BenchShop()
     {
-        store::createShop(dir.path());
-        DM = new TDM(store::dataConnectionString(QDir(dir.path()).filePath("data.mdb")),
-                     store::patchConnectionString(QDir(dir.path()).filePath("buding.mdb")));
+        QString data;
+        if (benchOnPostgres()) {
+            const store::ServerSettings admin = store::serverFromUrl(benchServer());
+            static int made = 0;
+            store::ServerSettings s = admin;
+            s.dbname = QStringLiteral("shopbench_%1_%2")
+                           .arg(QCoreApplication::applicationName().toLower())
+                           .arg(++made);
+            s.dbname.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
+            {
+                store::Database db(QStringLiteral("bench-admin"));
+                db.open(store::postgresConnectionString(admin));
+                db.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(s.dbname));
+                db.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(s.dbname));
+            }
+            store::createPostgresShop(s, dir.path());
+            data = store::postgresConnectionString(s);
+        } else {
+            store::createShop(dir.path());
+            data = store::dataConnectionString(QDir(dir.path()).filePath("data.mdb"));
+        }
+        DM = new TDM(data, store::patchConnectionString(QDir(dir.path()).filePath("buding.mdb")));
     }
     ~BenchShop()
     {
@@ -29,10 +56,22 @@ struct BenchShop
     store::Database &db() { return *DM->ADOConnection1; }
 };
 
-// n products with 13-digit barcodes 6900000000000+i, in one transaction.
+// n products with 13-digit barcodes 6900000000000+i, in one transaction (one statement on
+// the server, where each statement is a round trip).
 inline void fillProducts(store::Database &db, int n)
 {
     store::Transaction tx(db);
+    if (db.engine() != store::Engine::Sqlite) {
+        db.exec(QStringLiteral(
+                    "insert into 产品列表 (品名, 条形码, 销售价, 规格型号, 品牌) "
+                    "select '商品' || i, (6900000000000 + i * 7919 % 1000000007)::text, "
+                    "(10000 + i % 5000) / 10000.0, '规格' || (i % 13), '品牌' || (i % 97) "
+                    "from generate_series(0::bigint, :last) as i"),
+                {{"last", n - 1}});
+        db.exec(QStringLiteral("analyze 产品列表"));
+        tx.commit();
+        return;
+    }
     for (int i = 0; i < n; ++i)
         db.exec(QStringLiteral("insert into 产品列表 (品名, 条形码, 销售价, 规格型号, 品牌) values "
                                "(:品名, :条形码, :销售价, :规格, :品牌)"),

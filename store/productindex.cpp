@@ -244,16 +244,17 @@ IndexedStatement throughProductIndex(Database &db, const QString &sql, const Par
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     QList<std::pair<QStringList, QString>> parts; // columns, the tokens they must hold
     // On the server, each test of an indexed column compares the column's text, as its
-    // trigram index holds it, with "ilike"; "escape ''" keeps a backslash plain text as
-    // SQLite's like does.
+    // trigram index holds it, with "ilike" (also quicker than citext's like where no index
+    // serves); "escape ''" keeps a backslash plain text as SQLite's like does.
     const bool server = db.engine() != Engine::Sqlite;
     QStringList serverTerms;
+    bool narrows = true;
     for (const QString &term : std::as_const(terms)) {
         const QString t = term.trimmed();
         serverTerms << term;
         if (always.match(t).hasMatch()) {
             if (any)
-                return plain; // every row
+                narrows = false; // every row
             continue;
         }
         const auto l = likeTest.match(t);
@@ -270,7 +271,7 @@ IndexedStatement throughProductIndex(Database &db, const QString &sql, const Par
         if (tokens.isEmpty()) {
             // One test the index cannot narrow lets any row through an "or".
             if (any)
-                return plain;
+                narrows = false;
             continue;
         }
         // Under "or", columns searched for the same text are looked up together.
@@ -281,10 +282,13 @@ IndexedStatement throughProductIndex(Database &db, const QString &sql, const Par
         else
             parts.push_back({{column}, tokens});
     }
-    if (parts.isEmpty() || !hasProductIndex(db))
-        return plain;
+    narrows = narrows && !parts.isEmpty() && hasProductIndex(db);
     if (server)
-        return {m.captured(1) + serverTerms.join(u' ' + join + u' '), params, true};
+        return serverTerms == terms
+            ? plain
+            : IndexedStatement{m.captured(1) + serverTerms.join(u' ' + join + u' '), params, narrows};
+    if (!narrows)
+        return plain;
     IndexedStatement run{m.captured(1)
                              + QStringLiteral("rowid in (select rowid from \"产品搜索\" where "
                                               "\"产品搜索\" match :%1) and (%2)")

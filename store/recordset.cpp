@@ -442,7 +442,10 @@ void RecordSet::chooseWalk()
 
 QString RecordSet::hiddenColumns() const
 {
-    return (m_keyExpr.isEmpty() ? QString() : m_keyExpr + QStringLiteral(" as \"__k\", "))
+    // The server hands the key over as its own text, so a block continues after exactly that
+    // value (a timestamp keeps its fraction of a second, an amount its four places).
+    const QString key = m_db.engine() == Engine::Sqlite ? m_keyExpr : m_keyExpr + QStringLiteral("::text");
+    return (m_keyExpr.isEmpty() ? QString() : key + QStringLiteral(" as \"__k\", "))
            + m_rowId + QStringLiteral(" as \"__r\"");
 }
 

@@ -572,6 +572,8 @@ private slots:
         f.db().exec("insert into 区域 (区域) values ('西区')");
         RecordSet rs(f.db());
         rs.open("select * from 区域");
+        // The server has no row id to page by: such a table is read whole there.
+        QCOMPARE(rs.isPagedByKey(), !testsupport::onPostgres());
         rs.setCurrentRow(1);
         rs.edit();
         rs.setField("区域", "北区");
@@ -590,6 +592,8 @@ private slots:
             f.db().exec("insert into 区域 (区域) values (:r)", {{"r", QString::fromUtf8(r)}});
         RecordSet rs(f.db());
         rs.open("select * from 区域");
+        // The server has no row id to page by: such a table is read whole there.
+        QCOMPARE(rs.isPagedByKey(), !testsupport::onPostgres());
         rs.setCurrentRow(1);
         rs.remove(); // one of two equal rows
         rs.setCurrentRow(2); // "north": its capitalised twin stays as it is
