@@ -380,8 +380,9 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
     if (!isOpen())
         throw Error(QStringLiteral("数据库连接未打开"));
     auto p = std::make_shared<Prepared>();
-    // SQLite places empty values first in an ascending order; the server is told to do the same.
-    PositionalSql pos = toPositional(m_engine == Engine::Postgres ? withNullsFirst(sql) : sql);
+    // The server is told to place empty values and read a like's pattern as SQLite does.
+    PositionalSql pos =
+        toPositional(m_engine == Engine::Postgres ? withPlainLike(withNullsFirst(sql)) : sql);
     p->query = QSqlQuery(handle());
     // On PostgreSQL a forward-only query streams its rows, and any other statement run while
     // they are read (a reader's callback often runs one) would lose the rest.

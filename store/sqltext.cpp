@@ -164,4 +164,31 @@ QString withNullsFirst(const QString &sql)
     return out;
 }
 
+QString withPlainLike(const QString &sql)
+{
+    const QList<Token> tk = tokens(sql);
+    QList<qsizetype> inserts;
+    for (qsizetype i = 0; i + 1 < tk.size(); ++i) {
+        if (tk[i].word != u"like" && tk[i].word != u"ilike")
+            continue;
+        qsizetype end = -1, next = -1;
+        const Token &t = tk[i + 1];
+        if (t.word.isEmpty() && t.symbol.isNull() && sql[t.start] == u'\'') {
+            end = t.end;
+            next = i + 2;
+        } else if (sql[t.start] == u':' && i + 2 < tk.size() && !tk[i + 2].word.isEmpty()
+                   && tk[i + 2].start == t.end) {
+            end = tk[i + 2].end;
+            next = i + 3;
+        }
+        if (end < 0 || (next < tk.size() && tk[next].word == u"escape"))
+            continue;
+        inserts << end;
+    }
+    QString out = sql;
+    for (auto it = inserts.crbegin(); it != inserts.crend(); ++it)
+        out.insert(*it, QStringLiteral(" escape ''"));
+    return out;
+}
+
 } // namespace store

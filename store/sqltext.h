@@ -21,4 +21,8 @@ PositionalSql toPositional(const QString &sql);
 // ascending, last when descending ("nulls first"/"nulls last" added where not written).
 QString withNullsFirst(const QString &sql);
 
+// The statement with every "like" against a parameter or a quoted pattern taking "\" as a
+// plain character, as SQLite does (" escape ''" added where no escape is written).
+QString withPlainLike(const QString &sql);
+
 } // namespace store

@@ -255,6 +255,28 @@ private slots:
         QCOMPARE(store::withNullsFirst(sql), rewritten);
     }
 
+    // The server reads a backslash in a like's pattern as SQLite does: as itself.
+    void backslashPlainInLike_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rewritten");
+        QTest::newRow("a parameter") << "select * from t where 品名 like :品名 and a=1"
+                                     << "select * from t where 品名 like :品名 escape '' and a=1";
+        QTest::newRow("a quoted pattern, not like") << "delete from t where b not like '新%'"
+                                                    << "delete from t where b not like '新%' escape ''";
+        QTest::newRow("escape already written") << "select * from t where a ilike :p escape ''"
+                                                << "select * from t where a ilike :p escape ''";
+        QTest::newRow("inside quotes") << "select 'a like :b' as x" << "select 'a like :b' as x";
+        QTest::newRow("two") << "where a like :a or b like :b"
+                             << "where a like :a escape '' or b like :b escape ''";
+    }
+    void backslashPlainInLike()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, rewritten);
+        QCOMPARE(store::withPlainLike(sql), rewritten);
+    }
+
     void dayRange()
     {
         const auto [from, to] = store::stampedDayRange(QDate(2026, 12, 12), QDate(2026, 12, 12));

@@ -359,6 +359,21 @@ private slots:
         QCOMPARE(to.query("select count(*) as n from 产品列表").integer("n"), 5);
     }
 
+    // A backslash in a searched text is a character like any other, on either engine.
+    void likeTakesBackslashAsItself()
+    {
+        ShopFixture f;
+        f.db().exec("insert into 产品列表 (品名) values (:a), (:b)",
+                    {{"a", QString("A\\B")}, {"b", QString("AB")}});
+        const auto found = [&](const QString &pattern) {
+            return f.db().query("select count(*) as n from 产品列表 where 品名 like :p",
+                                {{"p", pattern}}).integer("n");
+        };
+        QCOMPARE(found("%\\%"), 1);
+        QCOMPARE(found("a\\b"), 1);
+        QCOMPARE(found("a%b"), 2);
+    }
+
     void statementSurvivesCacheTurnoverWhileRead()
     {
         ShopFixture f;
