@@ -5,7 +5,9 @@
 # chooses the port (55432), so two clusters can run side by side.
 set -e
 action=$1
-dir=$2
+dir=$(realpath -m "$2")
+# The server's own user may not enter the folder the tests run from.
+cd /
 port=${PGCLUSTER_PORT:-55432}
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -n "$bin" ] || { echo "PostgreSQL server binaries not found"; exit 1; }
