@@ -326,6 +326,7 @@ void Database::requireWritable() const
 
 void Database::close()
 {
+    m_lost = false;
     m_cache.clear();
     m_recent.clear();
     m_inTransaction = false;
@@ -408,8 +409,34 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
     return p;
 }
 
-std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Params &params)
+namespace {
+// libpq's words for a connection that is gone: the server restarted or the network cut it.
+bool connectionLost(const QSqlError &e)
 {
+    static const QRegularExpression lost(
+        QStringLiteral("server closed the connection|no connection to the server|terminating connection"
+                       "|connection to server was lost|could not (receive|send) data (from|to) server"),
+        QRegularExpression::CaseInsensitiveOption);
+    return lost.match(e.databaseText() + u'\n' + e.driverText()).hasMatch();
+}
+} // namespace
+
+void Database::reconnect()
+{
+    try {
+        open(m_description);
+    } catch (...) {
+        m_lost = true;
+        throw;
+    }
+}
+
+std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Params &params,
+                                                  bool again)
+{
+    // A server connection lost earlier is opened again on the next statement.
+    if (m_lost && !isOpen())
+        reconnect();
     std::shared_ptr<Prepared> p = prepare(sql);
     bool ok = false;
     if (m_engine == Engine::Postgres) {
@@ -425,6 +452,19 @@ std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Para
     if (!ok) {
         const QSqlError e = p->query.lastError();
         p->query.finish();
+        // Outside a transaction the statement goes again on a new connection; inside one the
+        // transaction is gone with the connection, and the caller hears so.
+        if (m_engine == Engine::Postgres && connectionLost(e)) {
+            const bool wasInTransaction = m_inTransaction;
+            p.reset();
+            try {
+                reconnect();
+            } catch (const Error &) {
+                fail(e);
+            }
+            if (!wasInTransaction && !again)
+                return run(sql, params, true);
+        }
         fail(e);
     }
     return p;

@@ -148,7 +148,10 @@ private:
     // Shared so a statement stays alive while its rows are read, even if the cache is
     // emptied meanwhile.
     std::shared_ptr<Prepared> prepare(const QString &sql);
-    std::shared_ptr<Prepared> run(const QString &sql, const Params &params);
+    std::shared_ptr<Prepared> run(const QString &sql, const Params &params, bool again = false);
+    // Opens the server connection anew after it was lost; until that succeeds every statement
+    // tries again first.
+    void reconnect();
     QStringList fieldNamesOf(const QSqlQuery &q) const;
     [[noreturn]] void fail(const QSqlError &e) const;
     QSqlDatabase connection(const QString &driver);
@@ -167,6 +170,7 @@ private:
     QString m_file;
     Engine m_engine = Engine::Sqlite;
     bool m_inTransaction = false;
+    bool m_lost = false;
     // Most recently used first; the cache points into it.
     std::list<QString> m_recent;
     struct Cached

@@ -359,6 +359,41 @@ private slots:
         QCOMPARE(to.query("select count(*) as n from 产品列表").integer("n"), 5);
     }
 
+    // A server connection that was cut (the server restarted, the network dropped) is opened
+    // again by the next statement; a transaction it cut short is reported, never half-kept.
+    void lostServerConnectionIsOpenedAgain()
+    {
+        if (!onPostgres())
+            QSKIP("a file has no connection to lose");
+        ShopFixture f;
+        auto &db = f.db();
+        const auto cut = [&] {
+            Database admin("cutter");
+            admin.open(db.description());
+            const qint64 pid = db.query("select pg_backend_pid() as p").integer("p");
+            admin.query("select pg_terminate_backend(:p) as t", {{"p", pid}});
+        };
+        cut();
+        QCOMPARE(db.query("select count(*) as n from 产品列表").integer("n"), 0);
+
+        db.begin();
+        db.exec("insert into 产品列表 (品名) values ('半笔')");
+        cut();
+        try {
+            db.exec("insert into 产品列表 (品名) values ('另半笔')");
+            QFAIL("wrote on after the connection was cut");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains("terminating connection") || e.text().contains("server closed"),
+                     qPrintable(e.text()));
+        }
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(db.query("select count(*) as n from 产品列表").integer("n"), 0);
+        Transaction tx(db);
+        db.exec("insert into 产品列表 (品名) values ('下一笔')");
+        tx.commit();
+        QCOMPARE(db.query("select count(*) as n from 产品列表").integer("n"), 1);
+    }
+
     // A backslash in a searched text is a character like any other, on either engine.
     void likeTakesBackslashAsItself()
     {
