@@ -281,13 +281,10 @@ void RecordSet::openPlain()
         const auto [field, desc] = sortOf(m_sort);
         // Materialized, so the rows sorted are the rows the statement gives unsorted: the
         // engine may otherwise carry the order into a "limit" without one.
-        // Empty values come first in ascending order and last in descending order, as SQLite
-        // places them; the server's default is the other way round.
-        const QString nulls = m_db.engine() == Engine::Sqlite ? QString()
-            : desc ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
-        sql = QStringLiteral("with \"__q\" as materialized (%1\n) select * from \"__q\" order by %2%3%4")
+        // Empty values go where SQLite puts them on either engine (see withNullsFirst).
+        sql = QStringLiteral("with \"__q\" as materialized (%1\n) select * from \"__q\" order by %2%3")
                   .arg(inner, quoted(columnNameIn(field, m_db.engine())),
-                       desc ? QStringLiteral(" desc") : QString(), nulls);
+                       desc ? QStringLiteral(" desc") : QString());
     }
     m_fields = m_db.forEachRow(sql, m_params, [&](QVariantList &row) {
         m_plainRows.push_back(std::move(row));
