@@ -1,5 +1,6 @@
 #include "schema.h"
 #include "database.h"
+#include "error.h"
 #include "productindex.h"
 
 #include <QHash>
@@ -277,6 +278,30 @@ const Column *Table::column(const QString &n) const
         if (c.name.compare(n, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+int textLimit(ColumnType type)
+{
+    switch (type) {
+    case T::Text50: return 50;
+    case T::Text: return 255;
+    default: return 0;
+    }
+}
+
+int textLimit(const QString &table, const QString &column)
+{
+    const Table *t = findTable(table);
+    const Column *c = t ? t->column(column) : nullptr;
+    return c ? textLimit(c->type) : 0;
+}
+
+void checkTextLength(const QString &table, const QString &column, const QString &text)
+{
+    const int limit = textLimit(table, column);
+    // Characters as the engine counts them: a character beyond the BMP is one, not two.
+    if (limit > 0 && text.size() > limit && text.toUcs4().size() > limit)
+        throw Refusal(QStringLiteral("%1不能超过%2个字符").arg(column).arg(limit));
 }
 
 const Column *Table::autoNumber() const

@@ -39,6 +39,15 @@ const Table *findTable(const QString &name); // shop and patch tables, letter ca
 // from. Column names keep one meaning across tables, so the name alone tells money and dates.
 ColumnType typeOfColumnName(const QString &name);
 
+// The most characters a text column holds: 50 for a Text(50) column, 255 for any other text
+// column (the longest text a shop's older files could hold in one), 0 for a column that is
+// not text.
+int textLimit(ColumnType type);
+int textLimit(const QString &table, const QString &column);
+// Refuses (store::Refusal) a text longer than its column holds, naming the column:
+// "客户备注不能超过255个字符". Dialogs and imports call it before writing.
+void checkTextLength(const QString &table, const QString &column, const QString &text);
+
 // CREATE statements for the database's engine; one definition for a new shop and every test.
 void createShopSchema(Database &db);
 void createPatchSchema(Database &db);
