@@ -1,7 +1,7 @@
 # Two commands: `make run` and `make test`. Both install missing Debian packages first.
-PKGS := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql postgresql \
+PKGS := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql \
         fonts-noto-cjk qt6-translations-l10n libbenchmark-dev libsqlite3-dev sqlite3 \
-        qt6-charts-dev liborcus-dev libfreexl-dev libxlsxwriter-dev
+        qt6-charts-dev liborcus-dev libfreexl-dev libxlsxwriter-dev locales
 BUILD := build
 JOBS ?= 2
 
@@ -17,6 +17,11 @@ deps:
 	  else \
 	    echo "缺少软件包，请以 root 身份运行:"; echo "  apt-get install -y$$missing"; exit 1; \
 	  fi; \
+	fi
+	@# The tests run the program and a server in Chinese too.
+	@if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf-\?8$$'; then \
+	  if [ "$$(id -u)" = 0 ]; then localedef -i zh_CN -f UTF-8 zh_CN.UTF-8; \
+	  else echo "没有 zh_CN.UTF-8 语言环境（中文环境下的测试将跳过）：localedef -i zh_CN -f UTF-8 zh_CN.UTF-8"; fi; \
 	fi
 
 build: deps

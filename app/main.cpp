@@ -67,8 +67,8 @@ int main(int argc, char **argv)
         DM = new TDM();
     } catch (const store::Error &e) {
         const store::ServerSettings server = store::readServerSettings();
-        ui::showError(nullptr, server.isSet() ? namingTheServer(e.text(), server)
-                                              : namingTheFile(e.text(), "data.mdb"));
+        ui::showError(nullptr, e.retold(server.isSet() ? namingTheServer(e.text(), server)
+                                                       : namingTheFile(e.text(), "data.mdb")));
         return 1;
     }
     // Without a usable patch file the shop still starts, unpatched.

@@ -73,7 +73,7 @@ void settle(TFxiaoshou_fukuan &w)
         return;
     } catch (const store::Error &e) {
         // Rolled back: the stock, the points and the basket are as before.
-        ui::showError(&w, e.text());
+        ui::showError(&w, e);
         return;
     }
 

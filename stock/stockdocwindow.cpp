@@ -268,7 +268,7 @@ void StockDocWindow::showNextNumber()
     } catch (const store::Refusal &r) {
         ui::info(this, r.text());
     } catch (const store::Error &e) {
-        ui::showError(this, e.text());
+        ui::showError(this, e);
     }
 }
 
@@ -386,7 +386,7 @@ void StockDocWindow::save()
     } catch (const store::Error &e) {
         // Rolled back: nothing of the document is stored and its lines are still here.
         ui::info(this, (in ? stock::kStockInFailed : stock::kStockOutFailed) + u'\n'
-                           + ui::errorBoxText(e.text()));
+                           + ui::errorBoxText(e));
         return;
     }
 

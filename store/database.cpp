@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QRegularExpression>
 #include <QUrl>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace store {
@@ -240,7 +241,7 @@ void Database::open(const QString &connectionString)
                        + (readOnly ? "?mode=ro" : "?mode=rw"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db.open())
-        fail(db.lastError());
+        fail(db.lastError(), Stage::Open);
     installBusyHandler(db);
     try {
         // The rollback journal: several processes write safely; FULL survives a power cut.
@@ -248,7 +249,7 @@ void Database::open(const QString &connectionString)
         for (const char *pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
                                    "PRAGMA foreign_keys=OFF", "select count(*) from sqlite_master"}) {
             if (!q.exec(QString::fromLatin1(pragma)))
-                fail(q.lastError());
+                fail(q.lastError(), Stage::Open);
         }
     } catch (...) {
         close();
@@ -284,8 +285,12 @@ void Database::openPostgres(const QString &cs)
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     // NUMERIC arrives as its decimal text, never through a double.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!db.open())
-        fail(db.lastError());
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        const ErrorKind kind = whyNoServer(cs);
+        close();
+        throw Error(e.text().trimmed(), kind);
+    }
     try {
         QSqlQuery q(db);
         // A lock another workstation holds is waited for as long as SQLite's busy wait, then
@@ -294,7 +299,7 @@ void Database::openPostgres(const QString &cs)
                                    QStringLiteral("SET client_min_messages = warning"),
                                    QStringLiteral("SET standard_conforming_strings = on")}) {
             if (!q.exec(set))
-                fail(q.lastError());
+                fail(q.lastError(), Stage::Open);
         }
     } catch (...) {
         close();
@@ -336,14 +341,102 @@ void Database::close()
     }
 }
 
-void Database::fail(const QSqlError &e) const
+Error Database::errorOf(const QSqlError &e, Stage stage, const QString &sql) const
 {
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
     if (t.isEmpty())
         t = QStringLiteral("数据库操作失败");
-    throw Error(t);
+    const QString code = e.nativeErrorCode();
+    QString subject;
+    ErrorKind kind = ErrorKind::Other;
+    if (m_engine == Engine::Sqlite) {
+        const bool isSelect = sql.trimmed().startsWith(u"select", Qt::CaseInsensitive);
+        kind = kindOfSqliteCode(code, stage, isSelect);
+        if (kind == ErrorKind::Other && stage == Stage::Prepare && code == u"1")
+            kind = missingInFile(sql, &subject);
+    } else {
+        kind = kindOfSqlstate(code);
+        // libpq reports a dropped connection without a code.
+        if (kind == ErrorKind::Other && code.isEmpty() && serverConnectionBad())
+            kind = ErrorKind::ConnectionLost;
+    }
+    if (subject.isEmpty())
+        subject = subjectIn(kind, t, namesIn(sql));
+    return Error(t, kind, code, subject);
+}
+
+void Database::fail(const QSqlError &e, Stage stage, const QString &sql) const
+{
+    throw errorOf(e, stage, sql);
+}
+
+ErrorKind Database::missingInFile(const QString &sql, QString *subject) const
+{
+    const QStringList tables = tablesIn(sql);
+    QSqlQuery q(handle());
+    for (const QString &t : tables) {
+        q.prepare(QStringLiteral("select count(*) from sqlite_master where name = ? collate nocase"));
+        q.addBindValue(t);
+        if (q.exec() && q.next() && q.value(0).toInt() == 0) {
+            *subject = t;
+            return ErrorKind::MissingTable;
+        }
+    }
+    // A column the program's definition has and the file lacks: the file is of another release.
+    const QStringList names = namesIn(sql);
+    for (const QString &t : tables) {
+        const Table *def = findTable(t);
+        if (!def)
+            continue;
+        QStringList inFile;
+        q.prepare(QStringLiteral("select name from pragma_table_info(?)"));
+        q.addBindValue(t);
+        if (q.exec())
+            while (q.next())
+                inFile << q.value(0).toString().toLower();
+        for (const QString &n : names)
+            if (def->column(n) && !inFile.contains(n.toLower())) {
+                *subject = def->column(n)->name;
+                return ErrorKind::MissingColumn;
+            }
+    }
+    return ErrorKind::Other;
+}
+
+bool Database::serverConnectionBad() const
+{
+    if (m_engine != Engine::Postgres || !QSqlDatabase::contains(m_name))
+        return false;
+    const QVariant h = handle().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *conn = *static_cast<PGconn *const *>(h.data());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+ErrorKind Database::whyNoServer(const QString &cs) const
+{
+    // libpq's connection parameters, each value quoted.
+    const auto param = [](const char *key, const QString &value) {
+        if (value.isEmpty())
+            return QByteArray();
+        QByteArray v = value.toUtf8();
+        v.replace("\\", "\\\\").replace("'", "\\'");
+        return QByteArray(key) + "='" + v + "' ";
+    };
+    const QByteArray info = param("host", connectionStringValue(cs, QStringLiteral("Host")))
+        + param("port", connectionStringValue(cs, QStringLiteral("Port")))
+        + param("dbname", connectionStringValue(cs, QStringLiteral("Database")))
+        + param("user", connectionStringValue(cs, QStringLiteral("User ID")))
+        + "connect_timeout=5";
+    switch (PQping(info.constData())) {
+    case PQPING_OK: return ErrorKind::LoginRefused;
+    case PQPING_REJECT: // starting up or shutting down
+    case PQPING_NO_RESPONSE: return ErrorKind::ConnectionLost;
+    default: return ErrorKind::Other;
+    }
 }
 
 QVariant Database::toEngine(const QVariant &v) const
@@ -395,7 +488,7 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
         p->direct = pos.sql;
         p->marks = pos.marks;
     } else if (!p->query.prepare(pos.sql)) {
-        fail(p->query.lastError());
+        fail(p->query.lastError(), Stage::Prepare, sql);
     }
     p->names = std::move(pos.names);
     // A run of ad-hoc search texts must not grow the cache without end, nor push out the
@@ -409,25 +502,24 @@ std::shared_ptr<Database::Prepared> Database::prepare(const QString &sql)
     return p;
 }
 
-namespace {
-// libpq's words for a connection that is gone: the server restarted or the network cut it.
-bool connectionLost(const QSqlError &e)
+void Database::reconnect(bool patient)
 {
-    static const QRegularExpression lost(
-        QStringLiteral("server closed the connection|no connection to the server|terminating connection"
-                       "|connection to server was lost|could not (receive|send) data (from|to) server"),
-        QRegularExpression::CaseInsensitiveOption);
-    return lost.match(e.databaseText() + u'\n' + e.driverText()).hasMatch();
-}
-} // namespace
-
-void Database::reconnect()
-{
-    try {
-        open(m_description);
-    } catch (...) {
-        m_lost = true;
-        throw;
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            open(m_description);
+            return;
+        } catch (const Error &e) {
+            // A server that is shutting down or starting refuses for a few seconds; a login
+            // refused or a host out of reach will not change by waiting.
+            if (!patient || e.kind() != ErrorKind::ConnectionLost
+                || waited.elapsed() >= ReconnectWaitMs) {
+                m_lost = true;
+                throw;
+            }
+        }
+        QThread::msleep(std::min(250 << std::min(attempt, 2), 1000));
     }
 }
 
@@ -436,7 +528,7 @@ std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Para
 {
     // A server connection lost earlier is opened again on the next statement.
     if (m_lost && !isOpen())
-        reconnect();
+        reconnect(false);
     std::shared_ptr<Prepared> p = prepare(sql);
     bool ok = false;
     if (m_engine == Engine::Postgres) {
@@ -450,22 +542,22 @@ std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Para
         ok = p->query.exec();
     }
     if (!ok) {
-        const QSqlError e = p->query.lastError();
+        const Error e = errorOf(p->query.lastError(), Stage::Run, sql);
         p->query.finish();
         // Outside a transaction the statement goes again on a new connection; inside one the
         // transaction is gone with the connection, and the caller hears so.
-        if (m_engine == Engine::Postgres && connectionLost(e)) {
+        if (m_engine == Engine::Postgres && e.kind() == ErrorKind::ConnectionLost) {
             const bool wasInTransaction = m_inTransaction;
             p.reset();
             try {
-                reconnect();
+                reconnect(true);
             } catch (const Error &) {
-                fail(e);
+                throw e;
             }
             if (!wasInTransaction && !again)
                 return run(sql, params, true);
         }
-        fail(e);
+        throw e;
     }
     return p;
 }
@@ -551,8 +643,8 @@ void Database::normalize(QVariantList &row, const QList<Kind> &kinds)
             v = plainDecimal(v.toString());
             // A sum beyond the range of an amount fails as SQLite's integer sum does.
             if (!Money::tryParse(v.toString()))
-                throw Error(QStringLiteral("numeric overflow: %1 is beyond the range of an amount")
-                                .arg(v.toString()));
+                throw Error(QStringLiteral("合计%1超出金额范围").arg(v.toString()),
+                            ErrorKind::Overflow);
         } else if (v.typeId() == QMetaType::QDateTime) {
             v = dateTimeToDb(v.toDateTime());
         } else if (v.typeId() == QMetaType::QDate) {

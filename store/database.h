@@ -1,6 +1,7 @@
 #pragma once
 
 #include "error.h"
+#include "errorcodes.h"
 #include "money.h"
 #include "schema.h"
 
@@ -138,6 +139,8 @@ public:
     static void setLockClock(qint64 (*msNow)());
     // Milliseconds a write transaction holds back after this process's last commit.
     static constexpr int TurnMs = 5;
+    // How long a lost server connection is tried again before the statement fails.
+    static constexpr int ReconnectWaitMs = 8000;
     // Prepared statements kept; beyond it the one used longest ago is finished.
     static constexpr int CachedStatements = 200;
     int cachedStatements() const { return int(m_cache.size()); }
@@ -151,9 +154,23 @@ private:
     std::shared_ptr<Prepared> run(const QString &sql, const Params &params, bool again = false);
     // Opens the server connection anew after it was lost; until that succeeds every statement
     // tries again first.
-    void reconnect();
+    // `patient`: waits for a restarting server to take connections again (a few tries over
+    // several seconds) instead of failing at once.
+    void reconnect(bool patient);
     QStringList fieldNamesOf(const QSqlQuery &q) const;
-    [[noreturn]] void fail(const QSqlError &e) const;
+    // The engine's failure as our error: its kind read from the engine's code, where the code
+    // alone does not tell it from the statement and the file, never from the engine's words.
+    Error errorOf(const QSqlError &e, Stage stage, const QString &sql = {}) const;
+    [[noreturn]] void fail(const QSqlError &e, Stage stage = Stage::Run,
+                           const QString &sql = {}) const;
+    // SQLite reports a missing table or column as a plain error: the statement's tables and
+    // columns are looked for in the file.
+    ErrorKind missingInFile(const QString &sql, QString *subject) const;
+    // Whether the server connection is gone (libpq's own state; it reports no code for it).
+    bool serverConnectionBad() const;
+    // Why a server connection could not be made: the server answers (the login was refused)
+    // or it does not (it is down, restarting, or out of reach).
+    ErrorKind whyNoServer(const QString &connectionString) const;
     QSqlDatabase connection(const QString &driver);
     // A value as a quoted literal of no type, for a statement sent as text to the server.
     QString literal(const QVariant &value) const;
@@ -218,7 +235,7 @@ QStringList Database::forEachRow(const QString &sql, const Params &params, F &&o
     }
     // A read that broke off midway is a failure, not a shorter result.
     if (!stopped && q.lastError().isValid())
-        fail(q.lastError());
+        fail(q.lastError(), Stage::Run, sql);
     return fields;
 }
 

@@ -151,7 +151,8 @@ void IniFile::write(const QString &section, const QString &key, const QString &v
     // complete, so a power cut leaves either the old file or the new one, never an empty one.
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw Error(QStringLiteral("Unable to write to %1").arg(m_path));
+        throw Error(QStringLiteral("Unable to write to %1").arg(m_path), ErrorKind::SettingsFile,
+                    {}, m_path);
 }
 
 } // namespace store

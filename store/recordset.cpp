@@ -191,8 +191,9 @@ void RecordSet::reopenAll(Database &db)
             if (!rs)
                 continue;
             rs->close();
-            emit rs->fetchFailed(QStringLiteral("数据文件已经恢复，这个窗口的数据需要重新打开，请关闭后再打开它。\n\n%1")
-                                     .arg(e.text()));
+            emit rs->fetchFailed(e.retold(
+                QStringLiteral("数据文件已经恢复，这个窗口的数据需要重新打开，请关闭后再打开它。\n\n%1")
+                    .arg(e.text())));
         }
     }
 }
@@ -679,7 +680,7 @@ void RecordSet::readSums(const QString &from, const QStringList &fields, bool di
             m_sums.insert(f.toLower(), q.value(QStringLiteral("__s")));
         } catch (const Error &e) {
             const QString title = m_titles.value(f.toLower(), f);
-            const QString text = e.text().contains(QStringLiteral("overflow"), Qt::CaseInsensitive)
+            const QString text = e.kind() == ErrorKind::Overflow
                 ? QStringLiteral("“%1”的合计超出允许的金额范围，无法显示合计。").arg(title)
                 : QStringLiteral("无法计算“%1”的合计：%2").arg(title, e.text());
             m_sumError += (m_sumError.isEmpty() ? QString() : QStringLiteral("\n")) + text;
@@ -1222,7 +1223,7 @@ QVariant RecordSet::data(const QModelIndex &index, int role) const
     } catch (const Error &e) {
         auto *self = const_cast<RecordSet *>(this);
         self->m_failedBlocks.insert(b);
-        emit self->fetchFailed(e.text());
+        emit self->fetchFailed(e);
         return {};
     }
     if (v.userType() == qMetaTypeId<Money>())

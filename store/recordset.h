@@ -126,7 +126,7 @@ signals:
     void currentRowChanged(int row);
     void stateChanged();
     // A block a view asked for could not be read; its rows show empty.
-    void fetchFailed(const QString &text);
+    void fetchFailed(const store::Error &e);
 
 private:
     // Where a row stands in its part of the order: its sort key (absent when the order is

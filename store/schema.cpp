@@ -200,20 +200,19 @@ QString columnDefinition(const Column &c, Engine e)
     QString def = quoted(name) + u' ' + sqlType(c.type, e);
     // The engine refuses an over-long text, as a fixed-width column would.
     if (c.type == T::Text50)
-        def += QStringLiteral(" CONSTRAINT \"%1不能超过50个字符\" CHECK (length(%2) <= 50)")
-                   .arg(c.name, quoted(name));
+        def += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= 50)")
+                   .arg(quoted(ruleNames(c).value(0)), quoted(name));
     // An amount is a whole count of 0.0001: a decimal written by hand in SQL (a patch
     // command, "set 销售价=3.5") is refused instead of being stored as it stands.
     // NUMERIC(19,4) holds more than an amount can; what no reader could take back (a relative
     // update past the range, as SQLite's integer overflow) is refused.
     if (c.type == T::Currency && e == Engine::Postgres)
-        def += QStringLiteral(" CONSTRAINT \"%1超出金额范围\" "
+        def += QStringLiteral(" CONSTRAINT %1 "
                               "CHECK (%2 between -922337203685477.5808 and 922337203685477.5807)")
-                   .arg(c.name, quoted(name));
+                   .arg(quoted(ruleNames(c).value(0)), quoted(name));
     if (c.type == T::Currency && e == Engine::Sqlite)
-        def += QStringLiteral(" CONSTRAINT \"%1必须是以0.0001为单位的整数\" "
-                              "CHECK (typeof(%2) in ('integer', 'null'))")
-                   .arg(c.name, quoted(c.name));
+        def += QStringLiteral(" CONSTRAINT %1 CHECK (typeof(%2) in ('integer', 'null'))")
+                   .arg(quoted(ruleNames(c).value(1)), quoted(c.name));
     return def;
 }
 
@@ -278,6 +277,16 @@ const Column *Table::column(const QString &n) const
         if (c.name.compare(n, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+QStringList ruleNames(const Column &c)
+{
+    if (c.type == T::Text50)
+        return {QStringLiteral("%1不能超过50个字符").arg(c.name)};
+    if (c.type == T::Currency)
+        return {QStringLiteral("%1超出金额范围").arg(c.name),
+                QStringLiteral("%1必须是以0.0001为单位的整数").arg(c.name)};
+    return {};
 }
 
 int textLimit(ColumnType type)

@@ -39,6 +39,11 @@ const Table *findTable(const QString &name); // shop and patch tables, letter ca
 // from. Column names keep one meaning across tables, so the name alone tells money and dates.
 ColumnType typeOfColumnName(const QString &name);
 
+// The names of the rules the schema gives a column ("品名不能超过50个字符"): a refusal by the
+// engine carries the name, so whoever reads it knows which input to mend. For an amount: its
+// range on a server, then its unit on SQLite.
+QStringList ruleNames(const Column &c);
+
 // The most characters a text column holds: 50 for a Text(50) column, 255 for any other text
 // column (the longest text a shop's older files could hold in one), 0 for a column that is
 // not text.

@@ -191,4 +191,66 @@ QString withPlainLike(const QString &sql)
     return out;
 }
 
+namespace {
+// A name token without its quotes; empty for anything else.
+QString nameOf(const QString &sql, const Token &t)
+{
+    if (!t.word.isEmpty())
+        return sql.mid(t.start, t.end - t.start);
+    const QChar c = sql[t.start];
+    if ((c == u'"' || c == u'`' || c == u'[') && t.end - t.start >= 2)
+        return sql.mid(t.start + 1, t.end - t.start - 2);
+    return {};
+}
+} // namespace
+
+QStringList namesIn(const QString &sql)
+{
+    QStringList out;
+    const QList<Token> tk = tokens(sql);
+    for (qsizetype i = 0; i < tk.size(); ++i) {
+        // ":name" is a parameter, not a name of the database.
+        if (i > 0 && tk[i - 1].end == tk[i].start && sql[tk[i - 1].start] == u':')
+            continue;
+        const QString n = nameOf(sql, tk[i]);
+        if (!n.isEmpty())
+            out << n;
+    }
+    return out;
+}
+
+QStringList tablesIn(const QString &sql)
+{
+    static const QStringList before = {"from", "join", "into", "update", "table"};
+    static const QStringList notAlias = {"where", "order", "group", "having", "limit", "left",
+                                         "right", "inner", "outer", "cross", "join", "on",
+                                         "union", "except", "intersect", "set", "values",
+                                         "select", "natural", "using", "offset", "window"};
+    QStringList out;
+    const QList<Token> tk = tokens(sql);
+    for (qsizetype i = 0; i + 1 < tk.size(); ++i) {
+        if (!before.contains(tk[i].word))
+            continue;
+        qsizetype j = i + 1;
+        while (j < tk.size()) {
+            const QString n = nameOf(sql, tk[j]);
+            if (n.isEmpty() || (tk[j].word == u"if") || notAlias.contains(tk[j].word))
+                break;
+            out << n;
+            ++j;
+            // An alias, with or without "as".
+            if (j < tk.size() && tk[j].word == u"as")
+                ++j;
+            if (j < tk.size() && !nameOf(sql, tk[j]).isEmpty()
+                && !notAlias.contains(tk[j].word))
+                ++j;
+            if (tk[i].word != u"from" || j >= tk.size() || tk[j].symbol != u',')
+                break;
+            ++j;
+        }
+    }
+    out.removeDuplicates();
+    return out;
+}
+
 } // namespace store

@@ -25,4 +25,11 @@ QString withNullsFirst(const QString &sql);
 // plain character, as SQLite does (" escape ''" added where no escape is written).
 QString withPlainLike(const QString &sql);
 
+// The names a statement uses, quotes taken off, in order: bare words and quoted identifiers
+// (keywords included; text in single quotes and parameters are not names).
+QStringList namesIn(const QString &sql);
+// The tables a statement reads or writes: the names after from (and its commas), join, into,
+// update and table.
+QStringList tablesIn(const QString &sql);
+
 } // namespace store

@@ -78,8 +78,9 @@ void Grid::setRecordSet(store::RecordSet *rs)
     connect(rs, &QAbstractItemModel::modelReset, this, &Grid::readFooters);
     connect(rs, &store::RecordSet::currentRowChanged, this, &Grid::syncFromRecordSet);
     // Reported once the view's event is over, not from inside its painting.
-    connect(rs, &store::RecordSet::fetchFailed, this,
-            [this](const QString &text) { showError(this, text); }, Qt::QueuedConnection);
+    connect(rs, &store::RecordSet::fetchFailed, this, [this](const store::Error &e) {
+        QMetaObject::invokeMethod(this, [this, e] { showError(this, e); }, Qt::QueuedConnection);
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) {
                 if (!m_rs || !cur.isValid() || cur.row() == m_rs->currentRow())

@@ -114,10 +114,15 @@ bool confirm(QWidget *parent, const QString &text, const QString &caption)
     return messages().ask(parent, text, caption);
 }
 
-// The engine's English goes below what a cashier can read and act on.
+// The engine's own words go below what a cashier can read and act on.
+void showError(QWidget *parent, const store::Error &e)
+{
+    messages().error(parent, errorBoxText(e));
+}
+
 void showError(QWidget *parent, const QString &text)
 {
-    messages().error(parent, errorBoxText(text));
+    messages().error(parent, text);
 }
 
 std::function<void(qint64, qint64)> progressOf(QWidget *parent, const QString &text)
@@ -139,7 +144,7 @@ bool guarded(QWidget *parent, const std::function<void()> &handler)
         handler();
         return true;
     } catch (const store::Error &e) {
-        showError(parent, e.text());
+        showError(parent, e);
     } catch (const std::exception &e) {
         showError(parent, QString::fromUtf8(e.what()));
     }

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace store {
+class Error;
+}
+
 namespace ui {
 
 struct ReportLayout;
@@ -56,6 +60,8 @@ inline const QString kAppTitle = QStringLiteral("ziveziza");
 void info(QWidget *parent, const QString &text);
 // A confirmation with its own caption.
 bool confirm(QWidget *parent, const QString &text, const QString &caption);
+void showError(QWidget *parent, const store::Error &e);
+// A failure worded by us: shown as it stands.
 void showError(QWidget *parent, const QString &text);
 // A callback for a task without widgets that reports its progress through the service.
 std::function<void(qint64 done, qint64 total)> progressOf(QWidget *parent, const QString &text);

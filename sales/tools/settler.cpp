@@ -82,8 +82,14 @@ int main(int argc, char **argv)
             } catch (const store::Error &e) {
                 ++failed;
                 std::fprintf(stderr, "%s\n", e.what());
-                // The basket of a failed sale stays; the next attempt starts a fresh one.
-                db.exec(QStringLiteral("delete from 销售临时表 where 时间=:时间"), {{"时间", key}});
+                // The basket of a failed sale stays; the next attempt starts a fresh one. The
+                // clean-up may fail too (the server still restarting); the next sale tries again.
+                try {
+                    db.exec(QStringLiteral("delete from 销售临时表 where 时间=:时间"),
+                            {{"时间", key}});
+                } catch (const store::Error &again) {
+                    std::fprintf(stderr, "%s\n", again.what());
+                }
             }
         }
     } catch (const store::Error &e) {

@@ -82,7 +82,13 @@ int main(int argc, char **argv)
             } catch (const store::Error &e) {
                 ++failed;
                 std::fprintf(stderr, "%s\n", e.what());
-                stock::clearBasket(db, stock::kStockInBasket, key);
+                // The clean-up may fail too (the server still restarting); its lines only
+                // stay behind in the scratch table.
+                try {
+                    stock::clearBasket(db, stock::kStockInBasket, key);
+                } catch (const store::Error &again) {
+                    std::fprintf(stderr, "%s\n", again.what());
+                }
             }
         }
     } catch (const store::Error &e) {

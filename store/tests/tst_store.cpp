@@ -383,8 +383,7 @@ private slots:
             db.exec("insert into 产品列表 (品名) values ('另半笔')");
             QFAIL("wrote on after the connection was cut");
         } catch (const Error &e) {
-            QVERIFY2(e.text().contains("terminating connection") || e.text().contains("server closed"),
-                     qPrintable(e.text()));
+            QCOMPARE(e.kind(), ErrorKind::ConnectionLost);
         }
         QVERIFY(!db.inTransaction());
         QCOMPARE(db.query("select count(*) as n from 产品列表").integer("n"), 0);
@@ -392,6 +391,47 @@ private slots:
         db.exec("insert into 产品列表 (品名) values ('下一笔')");
         tx.commit();
         QCOMPARE(db.query("select count(*) as n from 产品列表").integer("n"), 1);
+    }
+
+    // The kind of a failure comes from the engine's code and the statement, never from its
+    // words, so a server speaking Chinese is understood as well as SQLite.
+    void failuresCarryTheirKind_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("missing table") << "select * from 没有的表" << int(ErrorKind::MissingTable)
+                                       << "没有的表";
+        QTest::newRow("column the file lacks") << "select 区域 from 区域" << int(ErrorKind::MissingColumn)
+                                             << "区域";
+        QTest::newRow("a named rule")
+            << "insert into 产品列表 (品名) values ('" + QString(51, u'茶') + "')"
+            << int(ErrorKind::Rule) << "品名不能超过50个字符";
+        QTest::newRow("a sum beyond an amount") << "select sum(销售价) as s from 产品列表"
+                                              << int(ErrorKind::Overflow) << "";
+    }
+    void failuresCarryTheirKind()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, kind);
+        QFETCH(QString, subject);
+        ShopFixture f;
+        auto &db = f.db();
+        // 区域 of an older file, without its one column.
+        db.exec("drop table 区域");
+        db.exec("create table 区域 (别的 text)");
+        const Money max = Money::fromUnits(std::numeric_limits<qint64>::max());
+        for (const char *code : {"1", "2"})
+            addProduct(db, code, code, max.toString());
+        try {
+            db.query(sql);
+            QFAIL("the engine took it");
+        } catch (const Error &e) {
+            QCOMPARE(int(e.kind()), kind);
+            QCOMPARE(e.subject(), subject);
+        }
+        // The connection goes on.
+        QCOMPARE(db.query("select count(*) as n from 产品列表").integer("n"), 2);
     }
 
     // A backslash in a searched text is a character like any other, on either engine.
