@@ -410,10 +410,17 @@ bool Database::serverConnectionBad() const
     if (m_engine != Engine::Postgres || !QSqlDatabase::contains(m_name))
         return false;
     const QVariant h = handle().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    // The driver hands its libpq connection over under the struct's own name.
+    if (!h.isValid()
+        || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return false;
     PGconn *conn = *static_cast<PGconn *const *>(h.data());
-    return !conn || PQstatus(conn) == CONNECTION_BAD;
+    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        return true;
+    // libpq may see that the server hung up only at the next exchange: an empty statement
+    // (one round trip, and only after a failure without a code) tells.
+    PQclear(PQexec(conn, ""));
+    return PQstatus(conn) == CONNECTION_BAD;
 }
 
 ErrorKind Database::whyNoServer(const QString &cs) const

@@ -35,6 +35,7 @@ enum class ErrorKind {
 class Error : public std::exception
 {
 public:
+    Error() : Error(QString()) {} // for Qt's signals and variants
     explicit Error(QString text, ErrorKind kind = ErrorKind::Other, QString code = {},
                    QString subject = {})
         : m_text(std::move(text)), m_utf8(m_text.toUtf8()), m_kind(kind),

@@ -277,7 +277,8 @@ private slots:
             QVERIFY(!gone.isOpen());
             QCOMPARE(gone.rowCount(), 0);
             QCOMPARE(goneSays.size(), 1);
-            QVERIFY(goneSays[0][0].toString().startsWith("数据文件已经恢复，这个窗口的数据需要重新打开"));
+            const auto said = goneSays[0][0].value<store::Error>();
+            QVERIFY(said.text().startsWith("数据文件已经恢复，这个窗口的数据需要重新打开"));
         }
         QVERIFY(!closed.isOpen());
         QVERIFY(!QFile::exists(keptFileName(f.path("data.mdb"))));

@@ -76,6 +76,8 @@ private slots:
         ShopFixture f;
         auto &db = f.db();
         db.exec("insert into 产品列表 (品名, 条形码) values ('可乐', '1')");
+        // The test cluster commits without waiting for the disk; the row must outlive the crash.
+        db.exec("checkpoint");
         QProcess p;
         crash(p, 2);
         QCOMPARE(db.query("select count(*) as n from 产品列表").integer("n"), 1);
