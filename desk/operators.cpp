@@ -161,7 +161,7 @@ QString updateOperator(store::Database &db, qint64 id, const QString &name,
     const store::Query before = db.query(QStringLiteral("select * from 登陆表 where id=:id"),
                                          {{QStringLiteral("id"), id}});
     const QString oldName = before.isEmpty() ? QString() : before.text(QStringLiteral("用户名"));
-    const bool renamed = oldName != name;
+    const bool renamed = !before.isEmpty() && oldName != name;
     const bool newPassword =
         !before.isEmpty() && before.text(QStringLiteral("密码")) != notNull(password);
     db.exec(QStringLiteral("update 登陆表 set 用户名=:用户名,密码=:密码 ,权限=:权限 where id=:id"),
