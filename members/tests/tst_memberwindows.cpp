@@ -762,11 +762,11 @@ private slots:
         QVERIFY(w.ADOQuery1->setData(w.ADOQuery1->index(0, c), rate));
         w.DBGridEh1->setCurrentIndex(w.ADOQuery1->index(1, c));
         QCOMPARE(f.messages.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
-        QCOMPARE(column(f.db(), "select * from 客户类型", "折扣率"),
+        QCOMPARE(column(f.db(), "select * from 客户类型 order by 客户类型", "折扣率"),
                  refusal.isEmpty() ? rate + ",9" : "9,9");
         // Closing drops the refused rate.
         w.close();
-        QCOMPARE(column(f.db(), "select * from 客户类型", "折扣率"),
+        QCOMPARE(column(f.db(), "select * from 客户类型 order by 客户类型", "折扣率"),
                  refusal.isEmpty() ? rate + ",9" : "9,9");
     }
 
