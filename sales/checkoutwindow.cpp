@@ -599,6 +599,12 @@ void TFxiaoshou_fukuan::attachMember()
     Edit7->setText(d->Balance);
 }
 
+void TFxiaoshou_fukuan::clearMember()
+{
+    for (QLineEdit *box : {Edit3, Edit4, Edit5, Edit6, Edit7})
+        box->clear();
+}
+
 void TFxiaoshou_fukuan::deleteCurrentRow()
 {
     ui::guarded(this, [&] {
