@@ -186,6 +186,11 @@ void TFchanpin_list::search(const stock::ProductCriteria &criteria)
 
 void TFchanpin_list::N4Click()
 {
+    // Nothing to ask about when there is nothing to delete.
+    if (!ADOQuery1->isOpen() || ADOQuery1->eof()) {
+        ui::info(this, stock::kNoProductToDelete);
+        return;
+    }
     if (!ui::confirm(this, QStringLiteral("确实要删除此商品信息吗？"), QStringLiteral("vidoze")))
         return;
     ui::guarded(this, [this] { ADOQuery1->remove(); });
