@@ -1,6 +1,7 @@
 #include "sheetreader.h"
 
 #include "celltext.h"
+#include "exchange.h"
 #include "xlsxreader.h"
 #include "ziparchive.h"
 
@@ -532,10 +533,11 @@ Sheet readOrcus(const QString &path, int columns, bool ods, const QString &why,
     {
         ZipArchive zip(path);
         qint64 total = 0;
-        for (const ZipArchive::Entry &e : zip.entries())
-            total += e.size;
-        if (total > limits.filterBytes)
-            throw BadFile(notValid);
+        for (const ZipArchive::Entry &e : zip.entries()) {
+            total += std::min(e.size, limits.filterBytes + 1);
+            if (total > limits.filterBytes)
+                throw BadFile(notValid);
+        }
     }
     Collector collector(columns);
     collector.strings.ooxml = !ods;
@@ -670,15 +672,8 @@ private:
             return;
         if (m_field.size() >= kMaxField)
             throw BadFile(QStringLiteral("第%1行的%2列超过%3个字符，不是正常的表格文件")
-                              .arg(m_row).arg(columnName(m_column)).arg(kMaxField));
+                              .arg(m_row).arg(columnLetter(m_column)).arg(kMaxField));
         m_field += c;
-    }
-    static QString columnName(int column)
-    {
-        QString s;
-        for (int c = column; c > 0; c = (c - 1) / 26)
-            s.prepend(QChar(u'A' + (c - 1) % 26));
-        return s;
     }
     void endField()
     {
