@@ -18,7 +18,7 @@ public:
 };
 
 // Bounds that keep any file, a hostile one included, from taking the machine's memory or
-// minutes of its time. Real workbooks of a million rows stay well inside them.
+// minutes of its time. A workbook of 300,000 members stays well inside them.
 struct ReadLimits
 {
     qint64 partBytes = qint64(1) << 30;   // the most one part of a workbook may inflate to
