@@ -322,8 +322,8 @@ void Tkehu_list::Button5Click()
     // A row the database refused stops the import where it is; the list stays as it was.
     if (!ok)
         return;
-    if (r.cancelled)
-        ui::info(this, sheets::importCancelled(r.rows));
+    ui::info(this, r.cancelled ? sheets::importCancelled(r.rows)
+                               : sheets::importDone(r, members::memberImportLayout()));
     ui::guarded(this, [this] { reopen({members::kMembersById, {}}); });
 }
 

@@ -2,6 +2,30 @@
 
 namespace members {
 
+namespace {
+
+// A card identifies one member: refused when a member has it already, in the shop or in an
+// earlier row of the file (inserted by then).
+std::optional<sheets::CellRefusal> cardTaken(store::Database &db, const store::Params &row)
+{
+    const QString card = row.value(QStringLiteral("手工编码")).toString();
+    if (card.isEmpty())
+        return std::nullopt;
+    const store::Query q =
+        db.query(QStringLiteral("select 客户姓名 from 客户资料 where 手工编码=:手工编码"),
+                 {{QStringLiteral("手工编码"), card}});
+    if (q.isEmpty())
+        return std::nullopt;
+    const QString holder = q.text(QStringLiteral("客户姓名"));
+    const int column = int(memberImportLayout().fields.indexOf(QStringLiteral("手工编码"))) + 1;
+    return sheets::CellRefusal{
+        column, holder.isEmpty()
+                    ? QStringLiteral("会员卡号“%1”已有其他会员使用").arg(card)
+                    : QStringLiteral("会员卡号“%1”已被会员“%2”使用").arg(card, holder)};
+}
+
+} // namespace
+
 const sheets::ImportLayout &memberImportLayout()
 {
     static const sheets::ImportLayout layout{
@@ -18,7 +42,9 @@ const sheets::ImportLayout &memberImportLayout()
                        "生日月,生日日")
             .split(u','),
         8,
-        {7, 18, 19}};
+        {7, 18, 19},
+        {},
+        cardTaken};
     return layout;
 }
 

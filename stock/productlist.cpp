@@ -116,8 +116,8 @@ void TFchanpin_list::Button2Click()
         // A row the database refused stops the import where it is; the list stays as it was.
         if (!ok)
             return;
-        if (r.cancelled)
-            ui::info(this, sheets::importCancelled(r.rows));
+        ui::info(this, r.cancelled ? sheets::importCancelled(r.rows)
+                                   : sheets::importDone(r, stock::productImportLayout()));
     }
     ui::guarded(this, [this] { ADOQuery1->open(stock::kAllProducts); });
 }

@@ -12,7 +12,9 @@ const sheets::ImportLayout &productImportLayout()
          QStringLiteral("品牌"), QStringLiteral("商品编号"), QStringLiteral("库存上限"),
          QStringLiteral("库存下限")},
         1,
-        {}};
+        {},
+        // A product without a price would sell at nothing, as the product dialog knows.
+        {{3, QStringLiteral("商品零售价不能为空")}}};
     return layout;
 }
 
