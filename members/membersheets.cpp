@@ -1,4 +1,5 @@
 #include "membersheets.h"
+#include "registerops.h"
 
 namespace members {
 
@@ -9,19 +10,11 @@ namespace {
 std::optional<sheets::CellRefusal> cardTaken(store::Database &db, const store::Params &row)
 {
     const QString card = row.value(QStringLiteral("手工编码")).toString();
-    if (card.isEmpty())
+    const std::optional<QString> holder = cardTakenBy(db, card);
+    if (!holder)
         return std::nullopt;
-    const store::Query q =
-        db.query(QStringLiteral("select 客户姓名 from 客户资料 where 手工编码=:手工编码"),
-                 {{QStringLiteral("手工编码"), card}});
-    if (q.isEmpty())
-        return std::nullopt;
-    const QString holder = q.text(QStringLiteral("客户姓名"));
     const int column = int(memberImportLayout().fields.indexOf(QStringLiteral("手工编码"))) + 1;
-    return sheets::CellRefusal{
-        column, holder.isEmpty()
-                    ? QStringLiteral("会员卡号“%1”已有其他会员使用").arg(card)
-                    : QStringLiteral("会员卡号“%1”已被会员“%2”使用").arg(card, holder)};
+    return sheets::CellRefusal{column, kCardTaken.arg(card, *holder)};
 }
 
 } // namespace

@@ -144,13 +144,13 @@ private slots:
         const QString stop = "\n导入在此行停止：此前的%1行已导入，此行及以后的行未导入。";
         QTest::newRow("card of a member in the shop")
             << QList<QStringList>{m("甲", "7"), m("乙", "1")}
-            << "第3行N列（手工编码）：会员卡号“1”已被会员“老会员”使用" + stop.arg(1) << 1;
+            << "第3行N列（手工编码）：会员卡号“1”已被客户“老会员”使用" + stop.arg(1) << 1;
         QTest::newRow("card of an earlier row")
             << QList<QStringList>{m("甲", "8"), m("乙", "9"), m("丙", "8")}
-            << "第4行N列（手工编码）：会员卡号“8”已被会员“甲”使用" + stop.arg(2) << 2;
+            << "第4行N列（手工编码）：会员卡号“8”已被客户“甲”使用" + stop.arg(2) << 2;
         QTest::newRow("letter case ignored")
             << QList<QStringList>{m("甲", "vip-a"), m("乙", "VIP-A")}
-            << "第3行N列（手工编码）：会员卡号“VIP-A”已被会员“甲”使用" + stop.arg(1) << 1;
+            << "第3行N列（手工编码）：会员卡号“VIP-A”已被客户“甲”使用" + stop.arg(1) << 1;
         QTest::newRow("empty cards")
             << QList<QStringList>{m("甲", ""), m("乙", " "), m("丙", "")} << "" << 3;
         QTest::newRow("客户备注 of 256 characters")
