@@ -63,6 +63,10 @@ int main(int argc, char **argv)
     ui::applyAppFont(app);
     ui::applyChineseTexts(app);
 
+    // Said before connecting: the server's refusal of a login that relied on it comes next.
+    const QString notice = store::serverSettingsNotice();
+    if (!notice.isEmpty())
+        ui::messages().inform(nullptr, notice, ui::kAppTitle, ui::MessageService::Icon::Warning);
     try {
         DM = new TDM();
     } catch (const store::Error &e) {

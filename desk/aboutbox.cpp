@@ -1,5 +1,6 @@
 #include "aboutbox.h"
 
+#include "rights.h"
 #include "store/datamodule.h"
 #include "store/runtime.h"
 #include "ui/messages.h"
@@ -83,6 +84,7 @@ void TFabout::showEvent(QShowEvent *e)
 void TFabout::FormShow()
 {
     Label2->setText(QStringLiteral("版本号：2010.09.03.00.00"));
+    Button1->setEnabled(desk::granted(quanxian, desk::kIdentityRight));
     fillDetails();
 }
 
@@ -105,6 +107,11 @@ void TFabout::fillDetails()
 
 void TFabout::Button1Click()
 {
+    // The rights may have changed since the box was shown.
+    if (!desk::granted(quanxian, desk::kIdentityRight)) {
+        Button1->setEnabled(false);
+        return;
+    }
     QWidget *w = ui::instance(QStringLiteral("TFoem"));
     if (!w) {
         ui::createInstances({QStringLiteral("TFoem")});

@@ -3,6 +3,7 @@
 #include "store/datamodule.h"
 #include "store/maintenance.h"
 #include "store/schema.h"
+#include "store/settings.h"
 #include "ui/messages.h"
 
 #include <QDir>
@@ -72,6 +73,12 @@ QString Tshujv_guanli::shopFolder() const
     return file.isEmpty() ? QDir::currentPath() : QFileInfo(file).absolutePath();
 }
 
+QString Tshujv_guanli::startFolder() const
+{
+    const QString last = store::readBackupFolder();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : shopFolder();
+}
+
 void Tshujv_guanli::showProgress(qint64 done, qint64 total)
 {
     ProgressBar1->setValue(total > 0 ? int(done * 100 / total) : 0);
@@ -90,8 +97,10 @@ void Tshujv_guanli::busy(bool on)
 
 void Tshujv_guanli::Button1Click()
 {
+    // A taken name gets a numbered one beside it, so the dialog has nothing to ask.
     const QString chosen =
-        ui::messages().saveFile(this, QStringLiteral("选择备份路径和文件名"), shopFolder(), kFilter);
+        ui::messages().saveFile(this, QStringLiteral("选择备份路径和文件名"), startFolder(), kFilter,
+                                ui::MessageService::Overwrite::NeverReplaced);
     if (chosen.isEmpty())
         return;
     busy(true);
@@ -104,21 +113,28 @@ void Tshujv_guanli::Button1Click()
         failure = e.text();
     }
     busy(false);
-    if (failure.isNull())
-        ui::messages().inform(this,
-                              QStringLiteral("数据文件备份成功！\n\n备份文件：%1")
-                                  .arg(QDir::toNativeSeparators(written)),
-                              kSucceeded, ui::MessageService::Icon::Information);
-    else
+    if (!failure.isNull()) {
         ui::messages().inform(this, QStringLiteral("数据文件备份失败！\n\n%1").arg(failure), kFailed,
                               ui::MessageService::Icon::Error);
+        return;
+    }
+    // Only a convenience for the next backup: a settings file that cannot be written costs the
+    // remembered folder, not the backup just made.
+    try {
+        store::writeBackupFolder(QFileInfo(written).absolutePath());
+    } catch (const store::Error &) {
+    }
+    ui::messages().inform(this,
+                          QStringLiteral("数据文件备份成功！\n\n备份文件：%1")
+                              .arg(QDir::toNativeSeparators(written)),
+                          kSucceeded, ui::MessageService::Icon::Information);
 }
 
 void Tshujv_guanli::Button2Click()
 {
     Button2->setEnabled(false);
     const QString chosen =
-        ui::messages().openFile(this, QStringLiteral("选择备份文件"), shopFolder(), kFilter);
+        ui::messages().openFile(this, QStringLiteral("选择备份文件"), startFolder(), kFilter);
     if (!chosen.isEmpty()) {
         busy(true);
         enum { Restored, Refused, Failed } outcome = Restored;

@@ -24,8 +24,10 @@ public:
     void Button2Click();
 
 private:
-    // The folder of the shop's database, where both dialogs start.
+    // The folder of the shop's database.
     QString shopFolder() const;
+    // Where both dialogs start: the folder of this workstation's last backup, else the shop's.
+    QString startFolder() const;
     void showProgress(qint64 done, qint64 total);
     void busy(bool on);
 };

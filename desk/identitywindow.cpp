@@ -1,5 +1,6 @@
 #include "identitywindow.h"
 
+#include "store/audit.h"
 #include "store/datamodule.h"
 #include "store/recordset.h"
 #include "store/runtime.h"
@@ -78,6 +79,7 @@ void TFoem::FormShow()
 {
     QLineEdit *edits[] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6};
     m_loading = true;
+    m_shown.clear();
     ui::guarded(this, [&] {
         ADOTable1->open(QStringLiteral("select * from 类型"));
         for (int i = 0; i < 6; ++i)
@@ -85,6 +87,8 @@ void TFoem::FormShow()
                                   ? QString()
                                   : ADOTable1->text(QString::fromUtf8(kColumns[i][0])));
     });
+    for (QLineEdit *e : edits)
+        m_shown << e->text();
     m_loading = false;
     DBEdit1->setFocus();
 }
@@ -94,7 +98,28 @@ void TFoem::Button1Click()
     // Only a changed existing row is written; a row typed into an empty table is not.
     if (ADOTable1->state() != store::RecordSet::State::Edit)
         return;
-    if (!ui::guarded(this, [this] { ADOTable1->post(); }))
+    // Every caption of the program shows the name.
+    if (DBEdit1->text().trimmed().isEmpty()) {
+        ui::info(this, QStringLiteral("程序全称不能为空"));
+        DBEdit1->setFocus();
+        return;
+    }
+    const QLineEdit *edits[] = {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6};
+    QStringList changes;
+    for (int i = 0; i < 6; ++i)
+        if (i < m_shown.size() && edits[i]->text() != m_shown[i])
+            changes << QStringLiteral("%1：%2 改为 %3")
+                           .arg(QString::fromUtf8(kColumns[i][0]), m_shown[i], edits[i]->text());
+    const bool saved = ui::guarded(this, [&] {
+        store::Database &db = *DM->ADOConnection1;
+        // The event first: a refused write leaves the row in its edit state and no event.
+        store::Transaction tx(db);
+        if (!changes.isEmpty())
+            store::audit(db, store::kAuditIdentity, changes.join(QStringLiteral("；")));
+        ADOTable1->post();
+        tx.commit();
+    });
+    if (!saved)
         return;
     chengxu_quancheng = DBEdit1->text();
     if (QWidget *mainWindow = ui::instance(QStringLiteral("TFmain")))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QLineEdit;
 class QPushButton;
@@ -31,4 +32,5 @@ protected:
 
 private:
     bool m_loading = false;
+    QStringList m_shown; // the inputs as shown, for the audit trail's "before"
 };

@@ -1,5 +1,6 @@
 #include "initializationdialog.h"
 
+#include "store/audit.h"
 #include "store/datamodule.h"
 #include "store/maintenance.h"
 #include "ui/messages.h"
@@ -61,6 +62,11 @@ void TFchushihua_mima::FormShow()
 void TFchushihua_mima::Button1Click()
 {
     if (!store::initializationCodeAccepted(Edit1->text())) {
+        // Guessing goes on the trail like a failed login; what was typed does not.
+        ui::guarded(this, [] {
+            store::audit(*DM->ADOConnection1, store::kAuditInitializationRefused,
+                         QStringLiteral("数据初始化的密码错误，没有初始化"));
+        });
         ui::info(this, QStringLiteral("密码错误"));
         return;
     }

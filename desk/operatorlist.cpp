@@ -182,8 +182,11 @@ void Tcaozuoyuan_list::Button1Click()
 void Tcaozuoyuan_list::Button2Click()
 {
     QTreeWidgetItem *node = TreeView1->currentItem();
-    if (!node)
+    // Only an operator's node names someone to delete; say so before asking anything.
+    if (!node || node->parent()) {
+        ui::info(this, desk::kNoOperatorChosen);
         return;
+    }
     const QString name = node->text(0);
     if (desk::isLoggedIn(name, caozuoyuan)) {
         ui::info(this, QStringLiteral("不能删除自己"));

@@ -119,7 +119,7 @@ void saveGroupRights(store::Database &db, int group, const QString &name, const 
 void addOperator(store::Database &db, const QString &name, const QString &password,
                  const QString &repeat)
 {
-    if (name.isEmpty())
+    if (name.trimmed().isEmpty())
         throw store::Refusal(kNameMissing);
     if (password.isEmpty())
         throw store::Refusal(kPasswordMissing);
@@ -146,6 +146,9 @@ void addOperator(store::Database &db, const QString &name, const QString &passwo
 QString updateOperator(store::Database &db, qint64 id, const QString &name,
                        const QString &password, const QString &repeat)
 {
+    // A row without a name can be neither chosen at login nor told apart in the list.
+    if (name.trimmed().isEmpty())
+        throw store::Refusal(kNameMissing);
     if (password != repeat)
         throw store::Refusal(kPasswordsDiffer);
     // Two rows of one name would let either password in.
@@ -158,15 +161,23 @@ QString updateOperator(store::Database &db, qint64 id, const QString &name,
     const store::Query before = db.query(QStringLiteral("select * from 登陆表 where id=:id"),
                                          {{QStringLiteral("id"), id}});
     const QString oldName = before.isEmpty() ? QString() : before.text(QStringLiteral("用户名"));
+    const bool renamed = !before.isEmpty() && oldName != name;
+    const bool newPassword =
+        !before.isEmpty() && before.text(QStringLiteral("密码")) != notNull(password);
     db.exec(QStringLiteral("update 登陆表 set 用户名=:用户名,密码=:密码 ,权限=:权限 where id=:id"),
-            {{QStringLiteral("用户名"), notNull(name)},
+            {{QStringLiteral("用户名"), name},
              {QStringLiteral("密码"), notNull(password)},
              {QStringLiteral("权限"), QStringLiteral("")},
              {QStringLiteral("id"), id}});
-    store::audit(db, store::kAuditOperator,
-                 oldName == notNull(name)
-                     ? QStringLiteral("修改操作员 %1 的密码").arg(oldName)
-                     : QStringLiteral("操作员 %1 改名为 %2，并修改密码").arg(oldName, notNull(name)));
+    // The trail says what changed, and nothing when nothing did.
+    if (renamed && newPassword)
+        store::audit(db, store::kAuditOperator,
+                     QStringLiteral("操作员 %1 改名为 %2，并修改密码").arg(oldName, name));
+    else if (renamed)
+        store::audit(db, store::kAuditOperator,
+                     QStringLiteral("操作员 %1 改名为 %2").arg(oldName, name));
+    else if (newPassword)
+        store::audit(db, store::kAuditOperator, QStringLiteral("修改操作员 %1 的密码").arg(oldName));
     tx.commit();
     return oldName;
 }

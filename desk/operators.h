@@ -48,6 +48,7 @@ inline const QString kNameTaken = QStringLiteral("此用户名已经存在！！
 inline const QString kNewPasswordMissing = QStringLiteral("新密码不能为空！！");
 inline const QString kNewPasswordsDiffer = QStringLiteral("两次输入的密码不相同！！");
 inline const QString kOldPasswordWrong = QStringLiteral("原密码错误！！");
+inline const QString kNoOperatorChosen = QStringLiteral("请先选择要删除的操作员");
 
 struct OperatorRow
 {
@@ -61,11 +62,14 @@ std::array<QString, 10> operatorRights(store::Database &db, const QString &name)
 // Stores the text of one group (1 to 6) for the operator of that name.
 void saveGroupRights(store::Database &db, int group, const QString &name, const QString &text);
 
-// Adds an operator without rights. Throws store::Refusal with the message to show.
+// Adds an operator without rights. Throws store::Refusal with the message to show (a blank
+// name counts as empty).
 void addOperator(store::Database &db, const QString &name, const QString &password,
                  const QString &repeat);
-// The name and password of the operator with this id. Throws store::Refusal when the passwords
-// differ or another operator has the name (in any letter case). Returns the name it had.
+// The name and password of the operator with this id. Throws store::Refusal when the name is
+// empty or blank, the passwords differ or another operator has the name (in any letter case).
+// The audit trail gets what changed: the name, the password, both, or nothing. Returns the
+// name it had.
 QString updateOperator(store::Database &db, qint64 id, const QString &name,
                        const QString &password, const QString &repeat);
 // The logged-in name after an operator was renamed from `oldName` to `newName`: it follows

@@ -47,6 +47,7 @@ const QList<GatedElement> &gatedElements()
         add("工具栏/会员资料", 2, 2);
         add("工具栏/销售查询", 4, 1);
         add("工具栏/积分兑换", 3, 1);
+        add("工具栏/OEM修改", kIdentityRight.group, kIdentityRight.pos);
         return e;
     }();
     return elements;

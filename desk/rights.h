@@ -24,6 +24,10 @@ struct GatedElement
 
 inline const QString kToolBarPath = QStringLiteral("工具栏");
 
+// The shop's identity (the program's name in every caption) is a system setting: the tool
+// button "OEM修改" and the About box's "OEM信息修改" need the right of "系统设置".
+inline constexpr Right kIdentityRight{5, 3};
+
 // Every gated element in display order: menu items first, then the tool buttons.
 const QList<GatedElement> &gatedElements();
 

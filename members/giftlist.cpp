@@ -1,5 +1,6 @@
 #include "giftlist.h"
 
+#include "pendingrow.h"
 #include "redemptionops.h"
 
 #include "store/datamodule.h"
@@ -32,6 +33,8 @@ TFjifen_duihuan_shangpin::TFjifen_duihuan_shangpin(QWidget *parent) : QDialog(pa
     bar->addStretch();
 
     ADOQuery1 = new store::RecordSet(*DM->ADOConnection1, this);
+    ADOQuery1->setRowCheck(
+        [this](const QStringList &changed) { members::checkChangedTexts(*ADOQuery1, changed); });
     DBGridEh1 = new ui::Grid;
     DBGridEh1->setRecordSet(ADOQuery1);
     DBGridEh1->setTitleSort(false);
@@ -92,8 +95,10 @@ void TFjifen_duihuan_shangpin::Button1Click()
 
 void TFjifen_duihuan_shangpin::Button2Click()
 {
-    if (!ADOQuery1->isOpen() || ADOQuery1->isEmpty())
+    if (!ADOQuery1->isOpen() || ADOQuery1->isEmpty()) {
+        ui::info(this, members::kNoGiftToDelete);
         return;
+    }
     if (!ui::confirm(this, QStringLiteral("确实要删除吗？"), QStringLiteral("澄垣voravovu")))
         return;
     ui::guarded(this, [this] { ADOQuery1->remove(); });

@@ -38,6 +38,7 @@ Tkehu_list::Tkehu_list(QWidget *parent) : QMainWindow(parent)
     setWindowState(Qt::WindowMaximized);
 
     ADOQuery1 = new store::RecordSet(*DM->ADOConnection1, this);
+    members::checkMemberRows(*DM->ADOConnection1, ADOQuery1);
 
     GroupBox1 = new QGroupBox(QStringLiteral("区域树状图"));
     TreeView1 = new QTreeWidget;
@@ -290,9 +291,12 @@ void Tkehu_list::Button4Click()
 
 void Tkehu_list::Button3Click()
 {
-    if (!ui::confirm(this, QStringLiteral("确实要删除吗？"), QStringLiteral("vuvadu")))
+    // Nothing to delete: said at once, not after a question about it.
+    if (ADOQuery1->eof()) {
+        ui::info(this, members::kNoMemberToDelete);
         return;
-    if (ADOQuery1->eof())
+    }
+    if (!ui::confirm(this, QStringLiteral("确实要删除吗？"), QStringLiteral("vuvadu")))
         return;
     ui::guarded(this, [this] { ADOQuery1->remove(); });
 }
@@ -318,8 +322,8 @@ void Tkehu_list::Button5Click()
     // A row the database refused stops the import where it is; the list stays as it was.
     if (!ok)
         return;
-    if (r.cancelled)
-        ui::info(this, sheets::importCancelled(r.rows));
+    ui::info(this, r.cancelled ? sheets::importCancelled(r.rows)
+                               : sheets::importDone(r, members::memberImportLayout()));
     ui::guarded(this, [this] { reopen({members::kMembersById, {}}); });
 }
 

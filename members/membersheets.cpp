@@ -1,6 +1,23 @@
 #include "membersheets.h"
+#include "registerops.h"
 
 namespace members {
+
+namespace {
+
+// A card identifies one member: refused when a member has it already, in the shop or in an
+// earlier row of the file (inserted by then).
+std::optional<sheets::CellRefusal> cardTaken(store::Database &db, const store::Params &row)
+{
+    const QString card = row.value(QStringLiteral("手工编码")).toString();
+    const std::optional<QString> holder = cardTakenBy(db, card);
+    if (!holder)
+        return std::nullopt;
+    const int column = int(memberImportLayout().fields.indexOf(QStringLiteral("手工编码"))) + 1;
+    return sheets::CellRefusal{column, kCardTaken.arg(card, *holder)};
+}
+
+} // namespace
 
 const sheets::ImportLayout &memberImportLayout()
 {
@@ -18,7 +35,9 @@ const sheets::ImportLayout &memberImportLayout()
                        "生日月,生日日")
             .split(u','),
         8,
-        {7, 18, 19}};
+        {7, 18, 19},
+        {},
+        cardTaken};
     return layout;
 }
 

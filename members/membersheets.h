@@ -15,7 +15,8 @@ inline const QString kMemberSheet = QStringLiteral("客户资料");
 inline const QString kMembersById = QStringLiteral("select * from 客户资料 order by id");
 
 // Columns A to S into 客户资料; the import stops at the first row without a 联系地址 (H).
-// An empty 生日 (G), 生日月 (R) or 生日日 (S) leaves that column empty.
+// An empty 生日 (G), 生日月 (R) or 生日日 (S) leaves that column empty. A 手工编码 (N) that a
+// member has already, in the shop or in an earlier row, is refused.
 const sheets::ImportLayout &memberImportLayout();
 
 // Reads the file's active sheet and inserts its members (see sheets::importSheet).

@@ -5,6 +5,7 @@
 
 #include "store/datamodule.h"
 #include "store/recordset.h"
+#include "store/schema.h"
 #include "ui/grid.h"
 #include "ui/messages.h"
 
@@ -21,8 +22,16 @@ TFkehu_leixing::TFkehu_leixing(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("客户类型设置"));
 
     ADOQuery1 = new store::RecordSet(*DM->ADOConnection1, this);
+    // A rate changed in the grid is held to the same range as one added.
+    ADOQuery1->setRowCheck([this](const QStringList &changed) {
+        members::checkChangedTexts(*ADOQuery1, changed);
+        const QString rate = QStringLiteral("折扣率");
+        if (changed.contains(rate) && !ADOQuery1->value(rate).isNull())
+            members::checkDiscountRate(ADOQuery1->money(rate));
+    });
     Label1 = new QLabel(QStringLiteral("客户类型"));
     Edit1 = new QLineEdit;
+    Edit1->setMaxLength(store::textLimit(QStringLiteral("客户类型"), QStringLiteral("客户类型")));
     Label1->setBuddy(Edit1);
     Label2 = new QLabel(QStringLiteral("折扣率"));
     Edit2 = new QLineEdit;
@@ -85,6 +94,7 @@ void TFkehu_leixing::Button1Click()
     ui::guarded(this, [&] {
         store::Database &db = *DM->ADOConnection1;
         try {
+            store::checkTextLength(QStringLiteral("客户类型"), QStringLiteral("客户类型"), name);
             // The check and the insert hold the write lock together, so another workstation
             // cannot add the same type between them.
             store::Transaction tx(db);
@@ -104,13 +114,14 @@ void TFkehu_leixing::Button1Click()
 
 void TFkehu_leixing::Button2Click()
 {
+    if (ADOQuery1->eof()) {
+        ui::info(this, members::kNoMemberTypeToDelete);
+        return;
+    }
     QString name;
-    if (!ADOQuery1->eof())
-        ui::guarded(this, [&] { name = ADOQuery1->text(QStringLiteral("客户类型")); });
+    ui::guarded(this, [&] { name = ADOQuery1->text(QStringLiteral("客户类型")); });
     if (!ui::confirm(this, QStringLiteral("确实要删除[") + name + QStringLiteral("]吗？"),
                      QStringLiteral("voravovu")))
-        return;
-    if (ADOQuery1->eof())
         return;
     ui::guarded(this, [this] { ADOQuery1->remove(); });
 }

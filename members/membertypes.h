@@ -9,7 +9,8 @@ namespace store { class RecordSet; }
 namespace ui { class Grid; }
 
 // 客户类型设置: the member types with their discount rates. Names are unique, letter case
-// ignored; a rate changed in the grid is written when the grid leaves its row.
+// ignored; a rate lies in (0, 10] or is left empty, and one changed in the grid is written
+// when the grid leaves its row.
 class TFkehu_leixing : public QDialog
 {
     Q_OBJECT

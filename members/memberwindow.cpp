@@ -1,10 +1,13 @@
 #include "memberwindow.h"
 
 #include "birthdayedit.h"
+#include "pendingrow.h"
 #include "registerops.h"
 
 #include "store/datamodule.h"
+#include "store/error.h"
 #include "store/recordset.h"
+#include "store/schema.h"
 #include "ui/amountedit.h"
 #include "ui/enterkeys.h"
 #include "ui/messages.h"
@@ -24,6 +27,14 @@
 namespace {
 const QString kBlack = QStringLiteral("是");
 const QString kNotBlack = QStringLiteral("否");
+const QString kMembers = QStringLiteral("客户资料");
+
+// Typing stops where the column ends.
+void limitTo(QLineEdit *edit, const QString &field)
+{
+    if (const int limit = store::textLimit(kMembers, field); edit && limit > 0)
+        edit->setMaxLength(limit);
+}
 
 // Replaces the choices and keeps what the box shows.
 void refill(QComboBox *combo, const QStringList &items)
@@ -143,12 +154,14 @@ Tkehu_add::Tkehu_add(QWidget *parent) : QDialog(parent)
 
 void Tkehu_add::bindText(QLineEdit *edit, const QString &field)
 {
+    limitTo(edit, field);
     m_bindings.push_back({field, [edit] { return edit->text(); },
                           [edit](const QString &t) { edit->setText(t); }, {}});
 }
 
 void Tkehu_add::bindCombo(QComboBox *combo, const QString &field)
 {
+    limitTo(combo->lineEdit(), field);
     m_bindings.push_back({field, [combo] { return combo->currentText(); },
                           [combo](const QString &t) {
                               if (combo->isEditable())
@@ -162,6 +175,9 @@ void Tkehu_add::bindCombo(QComboBox *combo, const QString &field)
 void Tkehu_add::bind(store::RecordSet *rs)
 {
     m_rs = rs;
+    // The row is checked as the list checks it, whichever list it comes from.
+    if (rs)
+        members::checkMemberRows(*DM->ADOConnection1, rs);
     if (isVisible())
         FormShow();
 }
@@ -231,7 +247,8 @@ bool Tkehu_add::save()
         }
     if (!m_rs)
         return false;
-    return ui::guarded(this, [this] {
+    QString refusal;
+    const bool saved = ui::guarded(this, [&] {
         Edit8->valueOrZero(); // points that are no number are refused, naming the box
         if (!m_rs->isEditing())
             m_rs->edit();
@@ -250,8 +267,17 @@ bool Tkehu_add::save()
             m_rs->setField(QStringLiteral("购物次数"), 0);
             m_rs->setField(QStringLiteral("购物金额"), store::Money());
         }
-        m_rs->post();
+        // A text too long or a card another member has is refused here, before any write;
+        // the row stays pending for another try.
+        try {
+            m_rs->post();
+        } catch (const store::Refusal &r) {
+            refusal = r.text();
+        }
     });
+    if (!refusal.isEmpty())
+        ui::info(this, refusal);
+    return saved && refusal.isEmpty();
 }
 
 void Tkehu_add::Button1Click()

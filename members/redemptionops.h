@@ -28,6 +28,7 @@ inline const QString kRedemptionMemberGone =
 inline const QString kRedemptionPointsNotPositive = QStringLiteral("等价积分必须大于0");
 inline const QString kRedemptionUndone = QStringLiteral("删除完毕，客户积分恢复完毕");
 inline const QString kNothingToUndo = QStringLiteral("没有可删除的兑换记录");
+inline const QString kNoGiftToDelete = QStringLiteral("没有可删除的兑换商品");
 
 inline const QString kGifts = QStringLiteral("select * from 积分兑换商品");
 inline const QString kGiftsByPoints = QStringLiteral("select * from 积分兑换商品 order by 兑换积分");

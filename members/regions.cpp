@@ -5,6 +5,7 @@
 
 #include "store/datamodule.h"
 #include "store/recordset.h"
+#include "store/schema.h"
 #include "ui/grid.h"
 #include "ui/messages.h"
 
@@ -21,8 +22,11 @@ Tqvyu_shezhi::Tqvyu_shezhi(QWidget *parent) : QDialog(parent, Qt::Tool)
     setWindowTitle(QStringLiteral("客户区域设置"));
 
     ADOQuery1 = new store::RecordSet(*DM->ADOConnection1, this);
+    ADOQuery1->setRowCheck(
+        [this](const QStringList &changed) { members::checkChangedTexts(*ADOQuery1, changed); });
     Label1 = new QLabel(QStringLiteral("区域名称"));
     Edit1 = new QLineEdit;
+    Edit1->setMaxLength(store::textLimit(QStringLiteral("区域"), QStringLiteral("区域")));
     Label1->setBuddy(Edit1);
     Button1 = new QPushButton(QStringLiteral("添加"));
     Button2 = new QPushButton(QStringLiteral("删除"));
@@ -68,6 +72,7 @@ void Tqvyu_shezhi::Button1Click()
     }
     members::writePendingRow(this, ADOQuery1);
     ui::guarded(this, [this] {
+        store::checkTextLength(QStringLiteral("区域"), QStringLiteral("区域"), Edit1->text());
         members::addRegion(*DM->ADOConnection1, Edit1->text());
         ADOQuery1->open(members::kRegionList);
     });
@@ -75,9 +80,11 @@ void Tqvyu_shezhi::Button1Click()
 
 void Tqvyu_shezhi::Button2Click()
 {
-    if (!ui::confirm(this, QStringLiteral("确实要删除吗？"), QStringLiteral("vuvadu")))
+    if (ADOQuery1->eof()) {
+        ui::info(this, members::kNoRegionToDelete);
         return;
-    if (ADOQuery1->eof())
+    }
+    if (!ui::confirm(this, QStringLiteral("确实要删除吗？"), QStringLiteral("vuvadu")))
         return;
     ui::guarded(this, [this] { ADOQuery1->remove(); });
 }

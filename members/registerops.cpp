@@ -87,6 +87,27 @@ void addRegion(Database &db, const QString &name)
     db.exec(QStringLiteral("insert into 区域 (区域) values (:区域)"), {{"区域", name}});
 }
 
+std::optional<QString> cardTakenBy(Database &db, const QString &card,
+                                   std::optional<qint64> exceptId)
+{
+    // Many members have no card; an empty one is nobody's.
+    if (card.isEmpty())
+        return std::nullopt;
+    const store::Query q = db.query(
+        QStringLiteral("select id, 客户姓名 from 客户资料 where 手工编码=:手工编码 and id<>:id "
+                       "order by id"),
+        {{"手工编码", card}, {"id", exceptId.value_or(-1)}});
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.text(QStringLiteral("客户姓名"));
+}
+
+void refuseTakenCard(Database &db, const QString &card, std::optional<qint64> exceptId)
+{
+    if (const std::optional<QString> holder = cardTakenBy(db, card, exceptId))
+        throw store::Refusal(kCardTaken.arg(card, *holder));
+}
+
 bool memberTypeTaken(Database &db, const QString &name)
 {
     return !db.query(QStringLiteral("select * from 客户类型 where 客户类型=:客户类型"),
@@ -94,15 +115,24 @@ bool memberTypeTaken(Database &db, const QString &name)
                 .isEmpty();
 }
 
+void checkDiscountRate(store::Money rate)
+{
+    if (rate <= store::Money() || rate > store::Money::fromInt(10))
+        throw store::Refusal(kDiscountRateRange);
+}
+
 std::optional<store::Money> discountRate(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
+    store::Money rate;
     try {
-        return store::Money::parse(text, QStringLiteral("折扣率"));
+        rate = store::Money::parse(text, QStringLiteral("折扣率"));
     } catch (const store::Error &e) {
         throw store::Refusal(e.text());
     }
+    checkDiscountRate(rate);
+    return rate;
 }
 
 void addMemberType(Database &db, const QString &name, std::optional<store::Money> rate)

@@ -60,14 +60,33 @@ struct BirthdayParts
 };
 BirthdayParts birthdayParts(const QDate &birthday);
 
+// 删除 on an empty list.
+inline const QString kNoMemberToDelete = QStringLiteral("没有可删除的客户资料");
+inline const QString kNoRegionToDelete = QStringLiteral("没有可删除的区域");
+inline const QString kNoMemberTypeToDelete = QStringLiteral("没有可删除的客户类型");
+
 // Regions: no test for a name already there.
 void addRegion(store::Database &db, const QString &name);
+
+// A card names one member: the checkout credits, and a return debits, every member with it.
+inline const QString kCardTaken = QStringLiteral("会员卡号“%1”已被客户“%2”使用");
+// The name of a member other than `exceptId` whose card is `card`, compared as the checkout
+// compares it; none for an empty card or a free one.
+std::optional<QString> cardTakenBy(store::Database &db, const QString &card,
+                                   std::optional<qint64> exceptId = std::nullopt);
+// Throws store::Refusal (kCardTaken) when cardTakenBy() names a member.
+void refuseTakenCard(store::Database &db, const QString &card,
+                     std::optional<qint64> exceptId = std::nullopt);
 
 inline const QString kMemberTypeTaken = QStringLiteral("已有重复的客户类型！！");
 // A member type of this name, letter case ignored.
 bool memberTypeTaken(store::Database &db, const QString &name);
-// The discount rate as stored: none for an empty box. Text that is no number throws
-// store::Refusal naming the box, before anything is written.
+inline const QString kDiscountRateRange = QStringLiteral("折扣率必须大于0，且不能大于10");
+// A rate is tenths of the price: 10 is full price, and nothing is given away or charged extra.
+// Throws store::Refusal (kDiscountRateRange) outside (0, 10].
+void checkDiscountRate(store::Money rate);
+// The discount rate as stored: none for an empty box. Text that is no number, or a rate
+// checkDiscountRate() refuses, throws store::Refusal naming the box, before anything is written.
 std::optional<store::Money> discountRate(const QString &text);
 void addMemberType(store::Database &db, const QString &name, std::optional<store::Money> rate);
 

@@ -1,7 +1,10 @@
 #include "billops.h"
 #include "closeops.h"
+#include "saleops.h"
 
 #include "store/dates.h"
+
+#include <limits>
 
 namespace sales {
 
@@ -56,11 +59,28 @@ void requireOpenBill(Database &db, const QString &saleNo)
 }
 } // namespace
 
+void checkTendered(Money tendered)
+{
+    if (tendered < Money())
+        throw store::Refusal(kAmountNegative.arg(QStringLiteral("收取")));
+}
+
 void collectCash(Database &db, const QString &saleNo, Money tendered, Money total, Money tenths)
 {
+    checkTendered(tendered);
+    // A negative discount would collect a negative amount.
+    if (tenths < Money())
+        throw store::Refusal(kAmountNegative.arg(QStringLiteral("打折")));
     if (tendered < total)
         throw store::Refusal(kPaidTooLittle);
-    const Money percent = tenthsToPercent(tenths);
+    Money percent;
+    try {
+        percent = tenthsToPercent(tenths);
+    } catch (const store::Error &) {
+        const Money most = Money::fromUnits(std::numeric_limits<qint64>::max());
+        throw store::Refusal(
+            QStringLiteral("“打折”超出允许范围（±%1）").arg(most.toString()));
+    }
     store::Transaction tx(db);
     requireOpenBill(db, saleNo);
     db.exec(QStringLiteral("update 销售明细表 set 折后金额=:折后金额,打折=:打折,收款方式=:收款方式 "
@@ -79,17 +99,35 @@ void collectCash(Database &db, const QString &saleNo, Money tendered, Money tota
 
 Money CombinedPayment::sum() const { return cash + voucher + creditCard + storedValue; }
 
+void checkCombined(const CombinedPayment &pay, Money due)
+{
+    // In the order of the boxes.
+    const std::pair<QString, Money> parts[] = {{QStringLiteral("现金"), pay.cash},
+                                               {QStringLiteral("代金卷"), pay.voucher},
+                                               {QStringLiteral("储值支付"), pay.storedValue},
+                                               {QStringLiteral("信用卡"), pay.creditCard}};
+    for (const auto &[name, amount] : parts)
+        if (amount < Money())
+            throw store::Refusal(kAmountNegative.arg(name));
+    Money sum;
+    try {
+        sum = pay.sum();
+    } catch (const store::Error &) {
+        // Parts none of which is negative and whose sum is beyond any amount exceed the due.
+        throw store::Refusal(kCombinedNotDue);
+    }
+    if (sum != due)
+        throw store::Refusal(kCombinedNotDue);
+}
+
 void collectCombined(Database &db, const QString &saleNo, const QString &card, Money total,
                      const CombinedPayment &pay)
 {
-    if (pay.sum() != total)
-        throw store::Refusal(kCombinedNotDue);
-    // A negative amount would raise the member's balance.
-    if (pay.storedValue < Money())
-        throw store::Refusal(kStoredValueNegative);
+    checkCombined(pay, total);
     store::Transaction tx(db);
     requireOpenBill(db, saleNo);
     if (!pay.storedValue.isZero()) {
+        oneMemberWithCard(db, card, QStringLiteral("使用储值支付"));
         try {
             members::spendStoredValue(db, card, pay.storedValue);
         } catch (const store::Refusal &) {

@@ -26,6 +26,8 @@ inline const QString kCombinedNotDue =
 inline const QString kBillNotOpen =
     QStringLiteral("该签单已经收款或者已经退货，不能再次收款！！");
 inline const QString kStoredValueNegative = QStringLiteral("储值支付不能是负数");
+// A negative amount of the payment, named by its box ("现金", "收取", …).
+inline const QString kAmountNegative = QStringLiteral("%1不能是负数");
 using members::kBalanceShort;
 
 // 查询: the open signed bills of the signers whose name contains the text, within the days.
@@ -51,9 +53,10 @@ BillFigures billFigures(store::Database &db, const QString &saleNo);
 // The name of the member with the card; empty when none has it.
 QString memberName(store::Database &db, const QString &card);
 
-// Cash collection: `total` taken for the whole bill at the discount `tenths`. Refuses
-// kPaidTooLittle when `tendered` is below the total, and kBillNotOpen when the bill is no
-// longer an open signed bill when the write lock is held; nothing is written then.
+// Cash collection: `total` taken for the whole bill at the discount `tenths`. Refuses a
+// negative tendered amount or discount, kPaidTooLittle when `tendered` is below the total,
+// and kBillNotOpen when the bill is no longer an open signed bill when the write lock is
+// held; nothing is written then.
 void collectCash(store::Database &db, const QString &saleNo, Money tendered, Money total,
                  Money tenths);
 
@@ -63,10 +66,20 @@ struct CombinedPayment
     Money sum() const; // throws store::Error beyond the range of an amount
 };
 
-// Combined collection: the four amounts must add up to `total` (kCombinedNotDue). The stored
+// The rule of a combined payment at the checkout and at the bill desk alike: no part may be
+// negative (a negative part would let another part, the member's stored value included,
+// exceed what is due), and the parts add up to `due`. Throws store::Refusal naming the first
+// negative part (kAmountNegative; kStoredValueNegative for 储值支付), else kCombinedNotDue.
+void checkCombined(const CombinedPayment &pay, Money due);
+
+// The cash a customer hands over cannot be negative: throws store::Refusal naming "收取".
+void checkTendered(Money tendered);
+
+// Combined collection: the four amounts pass checkCombined against `total`. The stored
 // value is checked against the balance of the card's member and taken off it while the write
-// lock is held (kBalanceShort; no member counts as a balance of 0). The member's points were
-// credited when the bill was settled and stay as they are.
+// lock is held (kBalanceShort; no member counts as a balance of 0; a card several members
+// share is refused, see oneMemberWithCard). The member's points were credited when the bill
+// was settled and stay as they are.
 void collectCombined(store::Database &db, const QString &saleNo, const QString &card,
                      Money total, const CombinedPayment &pay);
 

@@ -197,7 +197,10 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(QWidget *parent)
     ADOQuery1 = &m_basket.rows();
     ADOQuery2 = new store::RecordSet(*DM->ADOConnection1, this);
 
-    Label1 = new QLabel(QStringLiteral("ziveziza 超市收银台"), this);
+    // The shop's own name heads the till, as it heads the main window.
+    Label1 = new QLabel(chengxu_quancheng.isEmpty() ? QStringLiteral("超市收银台")
+                                                    : chengxu_quancheng,
+                        this);
     Label1->setAlignment(Qt::AlignCenter);
     QFont captionFont = Label1->font();
     captionFont.setPointSize(20);
@@ -597,6 +600,12 @@ void TFxiaoshou_fukuan::attachMember()
     Edit5->setText(d->Points);
     Edit6->setText(d->MemberType);
     Edit7->setText(d->Balance);
+}
+
+void TFxiaoshou_fukuan::clearMember()
+{
+    for (QLineEdit *box : {Edit3, Edit4, Edit5, Edit6, Edit7})
+        box->clear();
 }
 
 void TFxiaoshou_fukuan::deleteCurrentRow()

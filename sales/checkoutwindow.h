@@ -67,6 +67,7 @@ public:
     void changeQuantity();        // F8
     void changeDiscount();        // F6, 单品折扣
     void attachMember();          // Ins
+    void clearMember();           // after a settlement: the member boxes empty
     void deleteCurrentRow();      // Delete, 删除
     void clearBasket();           // End
     void lookUpCardAgain();       // Enter in the card box

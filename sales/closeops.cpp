@@ -79,6 +79,32 @@ QList<CloseLine> closeLines(const CloseTotals &t)
 
 namespace {
 
+// A signed bill the bill desk has collected: its rows say how it was paid then.
+const QString kCollectedBill = QStringLiteral("收款方式 in ('现金','联合结账')");
+
+// What the bill desk took for a collected bill: its parts add up to the collection's amount,
+// a discount given there included; 折后金额 keeps the bill's own total after a combined one.
+const QString kCollectedParts =
+    QStringLiteral("coalesce(现金收入,0)+coalesce(代金卷,0)+coalesce(信用卡收取,0)+coalesce(账户支付,0)");
+
+// What a sale row's sale was charged: what the desk took for a collected bill; for any other
+// sale its 折后金额, the checkout's total or the amount signed for.
+QString chargedOfSale()
+{
+    return QStringLiteral("case when %1 then %2 else 折后金额 end")
+        .arg(kCollectedBill, kCollectedParts);
+}
+
+// What a return (`r`, of 退货记录) takes back: what its sale counted at. A bill collected
+// before its return counts at what the collection took; the return row keeps 折后金额.
+QString chargedOfReturn()
+{
+    return QStringLiteral(
+        "case when r.结账方式='签单' then coalesce((select max(c.收款金额) from 签单收款记录 c "
+        "where c.销售单号=r.销售单号 and c.收款时间 between r.销售时间 and r.退货时间), r.金额) "
+        "else r.金额 end");
+}
+
 // A sale's mode when it was made: a collected bill still says it was signed for. `agg` wraps
 // each sale-level column of a group of rows.
 QString modeOfSale(const QString &agg)
@@ -93,7 +119,7 @@ QString modeOfSale(const QString &agg)
 QString salesByModeAndHour(const Database &db, bool byOperator)
 {
     const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
-    const QString soldBy = byOperator ? QStringLiteral(" and 销售操作员=:操作员") : QString();
+    const QString soldBy = byOperator ? QStringLiteral(" and r.销售操作员=:操作员") : QString();
     // Every row of a sale repeats the sale's values.
     const QString agg = store::dialect::sharedByGroup(db.engine(), QStringLiteral("%1"));
     auto col = [&](const char *c) { return agg.arg(QString::fromUtf8(c)); };
@@ -105,12 +131,13 @@ QString salesByModeAndHour(const Database &db, bool byOperator)
                "%6 as 信用卡收取, %7 as 账户支付 from 销售明细表 "
                "where 日期时间 between :sj1 and :sj2%8 group by 日期时间, 销售单号 "
                "union all "
-               "select 结账方式, %9, 金额, 退现金, 退代金卷, 退信用卡, 退储值 from 退货记录 "
-               "where 销售时间 between :sj1 and :sj2%10) as s group by 结账方式, 小时")
-        .arg(modeOfSale(agg), store::dialect::hourOf(db.engine(), QStringLiteral("日期时间")), col("折后金额"),
-             col("现金收入"), col("代金卷"), col("信用卡收取"), col("账户支付"), op,
-             store::dialect::hourOf(db.engine(), QStringLiteral("销售时间")))
-        .arg(soldBy);
+               "select r.结账方式, %9, %10, r.退现金, r.退代金卷, r.退信用卡, r.退储值 "
+               "from 退货记录 r where r.销售时间 between :sj1 and :sj2%11) as s "
+               "group by 结账方式, 小时")
+        .arg(modeOfSale(agg), store::dialect::hourOf(db.engine(), QStringLiteral("日期时间")),
+             agg.arg(chargedOfSale()), col("现金收入"), col("代金卷"), col("信用卡收取"),
+             col("账户支付"), op, store::dialect::hourOf(db.engine(), QStringLiteral("r.销售时间")))
+        .arg(chargedOfReturn(), soldBy);
 }
 
 CloseTotals totalsWithHours(Database &db, const QDateTime &from, const QDateTime &to,
@@ -149,10 +176,11 @@ CloseTotals totalsWithHours(Database &db, const QDateTime &from, const QDateTime
     }
 
     const QString op = byOperator ? QStringLiteral(" and 操作员=:操作员") : QString();
-    const Query r = db.query(QStringLiteral("select count(*) as 笔数, sum(金额) as 金额, "
-                                            "sum(退现金) as 退现金 from 退货记录 "
-                                            "where 退货时间 between :sj1 and :sj2")
-                                 + op,
+    const Query r = db.query(QStringLiteral("select count(*) as 笔数, sum(%1) as 金额, "
+                                            "sum(r.退现金) as 退现金 from 退货记录 r "
+                                            "where r.退货时间 between :sj1 and :sj2%2")
+                                 .arg(chargedOfReturn(),
+                                      byOperator ? QStringLiteral(" and r.操作员=:操作员") : QString()),
                              p);
     t.returns = int(r.integer("笔数"));
     t.returnAmount = r.money("金额");
@@ -176,36 +204,84 @@ QString asciiLower(QString s)
     return s;
 }
 
-// The best sellers and the margin in one pass over the kept lines.
+// A collected bill's lines, to share out what the desk took for it.
+struct BillLines
+{
+    Money charged;
+    QList<std::pair<QString, Money>> lines; // name as grouped, line amounts
+};
+
+// Shares `charged` out over the line amounts in proportion, rounded once each; the last line
+// (by name, so both engines agree) takes what rounding leaves, so the shares add up exactly.
+QList<Money> shares(Money charged, const QList<Money> &amounts)
+{
+    Money lineSum;
+    for (Money a : amounts)
+        lineSum += a;
+    QList<Money> out;
+    Money given;
+    for (qsizetype i = 0; i + 1 < amounts.size(); ++i) {
+        out << (lineSum.isZero() ? Money() : Money::mulDiv({charged, amounts[i]}, lineSum));
+        given += out.back();
+    }
+    out << charged - given;
+    return out;
+}
+
+// The best sellers and the margin in one pass over the kept lines. A collected bill's lines
+// come one group per bill, so the desk's discount is shared out over them.
 void productsAndMargin(Database &db, const Params &range, DayReport &d)
 {
     // Names that differ in letter case only are one product, as the engine compares them, and
     // are put together here.
     const QString binary = store::dialect::byteWise(db.engine());
+    const QString bill = QStringLiteral("case when %1 then 销售单号 end").arg(kCollectedBill);
     QList<ProductFigure> all;
     QHash<QString, qsizetype> byName;
-    db.forEachRow(QStringLiteral("select 品名, sum(数量) as 数量, sum(金额合计) as 金额合计, "
-                                 "sum(成本金额) as 成本金额, count(*) - count(成本金额) as 笔数 "
-                                 "from 销售明细表 where 日期时间 between :sj1 and :sj2 group by 品名")
-                      + binary,
+    QHash<QString, BillLines> bills;
+    const auto product = [&](const QString &name) {
+        const QString key = asciiLower(name);
+        const auto found = byName.constFind(key);
+        if (found != byName.cend())
+            return *found;
+        byName.insert(key, all.size());
+        all.push_back({name, Money(), Money()});
+        return all.size() - 1;
+    };
+    db.forEachRow(QStringLiteral("select 品名, %1 as 单号, sum(数量) as 数量, "
+                                 "sum(金额合计) as 金额合计, sum(成本金额) as 成本金额, "
+                                 "count(*) - count(成本金额) as 笔数, max(case when %2 then %3 end) "
+                                 "as 收取 from 销售明细表 where 日期时间 between :sj1 and :sj2 "
+                                 "group by 品名%4, %1")
+                      .arg(bill, kCollectedBill, kCollectedParts, binary),
                   range, [&](const QVariantList &row) {
                       const QString name = row[0].toString();
-                      const Money quantity = store::toMoney(row[1]);
-                      const Money amount = store::toMoney(row[2]);
-                      const QString key = asciiLower(name);
-                      const auto found = byName.constFind(key);
-                      if (found == byName.cend()) {
-                          byName.insert(key, all.size());
-                          all.push_back({name, quantity, amount});
-                      } else {
-                          all[*found].quantity += quantity;
-                          all[*found].amount += amount;
-                      }
+                      const Money amount = store::toMoney(row[3]);
+                      ProductFigure &f = all[product(name)];
+                      f.quantity += store::toMoney(row[2]);
+                      f.amount += amount;
                       d.keptSales += amount;
-                      d.cost += store::toMoney(row[3]);
-                      d.linesWithoutCost += row[4].toInt();
+                      d.cost += store::toMoney(row[4]);
+                      d.linesWithoutCost += row[5].toInt();
+                      if (!row[1].isNull()) {
+                          BillLines &b = bills[row[1].toString()];
+                          b.charged = store::toMoney(row[6]);
+                          b.lines.push_back({name, amount});
+                      }
                       return true;
                   });
+    for (BillLines &b : bills) {
+        std::sort(b.lines.begin(), b.lines.end());
+        QList<Money> amounts;
+        for (const auto &line : std::as_const(b.lines))
+            amounts << line.second;
+        const QList<Money> charged = shares(b.charged, amounts);
+        for (qsizetype i = 0; i < b.lines.size(); ++i) {
+            const Money change = charged[i] - amounts[i];
+            all[product(b.lines[i].first)].amount += change;
+            d.keptSales += change;
+        }
+    }
     auto best = [&](Money ProductFigure::*by) {
         QList<ProductFigure> top = all;
         const auto n = std::min<qsizetype>(kTopProducts, top.size());
@@ -218,15 +294,6 @@ void productsAndMargin(Database &db, const Params &range, DayReport &d)
     };
     d.topByAmount = best(&ProductFigure::amount);
     d.topByQuantity = best(&ProductFigure::quantity);
-}
-
-// What the returned sales of a range had been sold for.
-Money returnedSales(Database &db, const Params &range)
-{
-    return db.query(QStringLiteral("select sum(金额) as 金额 from 退货记录 "
-                                   "where 销售时间 between :sj1 and :sj2"),
-                    range)
-        .money("金额");
 }
 
 std::pair<QDateTime, QDateTime> wholeDays(const QDate &from, const QDate &to)
@@ -268,29 +335,31 @@ DayReport dayReport(Database &db, const QDate &from, const QDate &to)
     d.to = to;
     const auto [start, end] = wholeDays(from, to);
     d.totals = totalsWithHours(db, start, end, QString(), &d.byHour);
-
-    const Params range{{"sj1", start}, {"sj2", end}};
-    productsAndMargin(db, range, d);
-    d.lineSales = d.keptSales + returnedSales(db, range);
-
-    // The line amounts alone come from the index; the week before needs nothing else.
+    productsAndMargin(db, {{"sj1", start}, {"sj2", end}}, d);
     const auto [weekStart, weekEnd] = wholeDays(from.addDays(-7), to.addDays(-7));
-    const Params weekBefore{{"sj1", weekStart}, {"sj2", weekEnd}};
-    d.lineSalesWeekBefore = db.query(QStringLiteral("select sum(金额合计) as 金额合计 from 销售明细表 "
-                                                    "where 日期时间 between :sj1 and :sj2"),
-                                     weekBefore)
-                                .money("金额合计")
-                            + returnedSales(db, weekBefore);
+    d.totalWeekBefore = closeTotals(db, weekStart, weekEnd).total;
     return d;
+}
+
+QList<CloseLine> dayLines(const DayReport &d)
+{
+    return {
+        {QStringLiteral("留存销售额"), d.keptSales.toString()},
+        {QStringLiteral("成本"), d.cost.toString()},
+        {QStringLiteral("毛利"), d.margin().toString()},
+        {QStringLiteral("无成本记录的行"), QString::number(d.linesWithoutCost)},
+        {QStringLiteral("上周同期销售总额"), d.totalWeekBefore.toString()},
+        {QStringLiteral("较上周同期"), changePercent(d.totalWeekBefore, d.totals.total)},
+    };
 }
 
 QString changePercent(Money before, Money now)
 {
     if (before.isZero())
         return {};
-    // In tenths of a percent, rounded once.
-    const Money tenths = Money::mulDiv({now - before, Money::fromInt(1000)}, before);
-    const qint64 units = tenths.units() / Money::Scale;
+    // In tenths of a percent, rounded once: the change times 0.1 over `before` holds them as
+    // its 0.0001 units.
+    const qint64 units = Money::mulDiv({now - before, Money::fromUnits(1000)}, before).units();
     const qint64 whole = units / 10, tenth = std::abs(units % 10);
     const QString sign = (units < 0 && whole == 0) ? QStringLiteral("-") : QString();
     return QStringLiteral("%1%2.%3%").arg(sign).arg(whole).arg(tenth);

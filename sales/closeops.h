@@ -39,8 +39,10 @@ struct BillCollection
 // both stand or fall with it.
 void recordCollection(store::Database &db, const BillCollection &c);
 
-// The totals of a shift or of the shop over a time range. Sales count when they were made,
-// also those returned since; a return counts when it was taken back.
+// The totals of a shift or of the shop over a time range. Every amount is what was charged
+// for a sale: the checkout's total; for a signed bill what the bill desk took when it collected
+// it, and the amount signed for while it is open. A sale counts when it was made, also when
+// returned since; a return counts when it was taken back, at what its sale counted.
 struct CloseTotals
 {
     int sales = 0;
@@ -86,22 +88,27 @@ struct ProductFigure
     Money quantity, amount;
 };
 
-// The day summary over whole days.
+// The day summary over whole days, its amounts charged as in CloseTotals. The goods figures
+// (best sellers, cost, margin) need a sale's lines, which its return deletes: they cover the
+// sales of the days that are still on record.
 struct DayReport
 {
     QDate from, to;
     CloseTotals totals;
-    std::array<Money, 24> byHour{}; // sales by hour of the day, over every day of the range
+    std::array<Money, 24> byHour{}; // 销售总额 by the hour the sales were made
     QList<ProductFigure> topByAmount, topByQuantity; // the best 20, of the sales kept
-    Money keptSales, cost;          // line amounts and their cost at the time of sale
+    // The charged amounts of the sales kept, shared out over their lines, and the lines' cost
+    // at the time of sale.
+    Money keptSales, cost;
     int linesWithoutCost = 0;       // lines sold before costs were recorded
     Money margin() const { return keptSales - cost; }
-    // Line amounts sold, the returned sales included, here and on the same days one week
-    // earlier: the comparison.
-    Money lineSales, lineSalesWeekBefore;
+    Money totalWeekBefore;          // 销售总额 on the same days one week earlier
 };
 
 inline constexpr int kTopProducts = 20;
+
+// The day summary's figures after the totals, as the window shows and the page prints them.
+QList<CloseLine> dayLines(const DayReport &d);
 
 DayReport dayReport(store::Database &db, const QDate &from, const QDate &to);
 

@@ -2,6 +2,9 @@
 
 #include "store/dates.h"
 
+#include <QChart>
+#include <QChartView>
+
 namespace sales {
 
 namespace {
@@ -62,8 +65,26 @@ ui::ReportLayout shiftReportLayout(const ShiftReportData &d, Paper paper)
     return layout;
 }
 
-ui::ReportLayout dayReportLayout(const DayReport &d, const QImage &hoursChart,
-                                 const QImage &modesChart)
+QImage chartImage(QChart *chart, const QSizeF &box)
+{
+    constexpr qreal sharp = 3;
+    QChartView view(chart);
+    view.setRenderHint(QPainter::Antialiasing);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setBackgroundBrush(Qt::white);
+    view.resize(box.toSize());
+    QImage image(box.toSize() * sharp, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(sharp);
+    image.fill(Qt::white);
+    // The widget's render, not the view's: it lays the chart out at the view's size first.
+    view.QWidget::render(&image);
+
+    // The view owns the chart; handing it back keeps the caller's chart alive.
+    view.setChart(new QChart);
+    return image;
+}
+
+ui::ReportLayout dayReportLayout(const DayReport &d, QChart *hoursChart, QChart *modesChart)
 {
     const double width = ui::ReportLayout::mmToPx(ui::kA4WidthMm);
     const double left = 56, right = width - 56;
@@ -80,34 +101,26 @@ ui::ReportLayout dayReportLayout(const DayReport &d, const QImage &hoursChart,
                           9, false, false, true, false});
     y += 26;
 
-    // Totals on the left, the comparison and the margin on the right.
+    // Totals on the left; the margin, the comparison and the payment modes on the right.
     double yl = y;
     for (const CloseLine &l : closeLines(d.totals)) {
         addRow(page, left, mid - 16, yl, l.caption, l.value);
         yl += 17;
     }
     double yr = y;
-    const QList<CloseLine> side = {
-        {QStringLiteral("留存销售额"), d.keptSales.toString()},
-        {QStringLiteral("成本"), d.cost.toString()},
-        {QStringLiteral("毛利"), d.margin().toString()},
-        {QStringLiteral("无成本记录的行"), QString::number(d.linesWithoutCost)},
-        {QStringLiteral("明细销售额"), d.lineSales.toString()},
-        {QStringLiteral("上周同期明细销售额"), d.lineSalesWeekBefore.toString()},
-        {QStringLiteral("较上周同期"), changePercent(d.lineSalesWeekBefore, d.lineSales)},
-    };
-    for (const CloseLine &l : side) {
+    for (const CloseLine &l : dayLines(d)) {
         addRow(page, mid + 16, right, yr, l.caption, l.value, l.caption == QStringLiteral("毛利"));
         yr += 17;
     }
-    y = std::max(yl, yr) + 10;
+    // Tall enough for a legend of all six modes.
+    const QRectF modesBox(mid + 16, yr + 4, right - mid - 16, std::max(yl - yr - 4, 240.0));
+    page.pictures.push_back({modesBox, chartImage(modesChart, modesBox.size())});
+    y = std::max(yl, modesBox.bottom()) + 10;
 
-    const double chartHeight = 230;
-    page.pictures.push_back({QRectF(left, y, (right - left) * 0.6 - 6, chartHeight), hoursChart});
-    page.pictures.push_back({QRectF(left + (right - left) * 0.6 + 6, y, (right - left) * 0.4 - 6,
-                                    chartHeight),
-                             modesChart});
-    y += chartHeight + 12;
+    // The hours over the page's width: each bar has room.
+    const QRectF hoursBox(left, y, right - left, 230);
+    page.pictures.push_back({hoursBox, chartImage(hoursChart, hoursBox.size())});
+    y = hoursBox.bottom() + 12;
 
     auto table = [&](double x0, double x1, const QString &title, const QList<ProductFigure> &rows) {
         double yy = y;

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <optional>
 
+class QChart;
+
 namespace sales {
 
 enum class Paper { Receipt58, A4 };
@@ -25,8 +27,12 @@ struct ShiftReportData
 // The shift summary on the receipt printer or on A4: one page.
 ui::ReportLayout shiftReportLayout(const ShiftReportData &d, Paper paper);
 
+// A chart drawn for a box of the page (pixels at 96 per inch): laid out at that size, so its
+// texts print at their own point size, and drawn with three times the pixels, so they print
+// sharply.
+QImage chartImage(QChart *chart, const QSizeF &box);
+
 // The day summary on A4: the totals, the two charts, the best sellers and the margin.
-ui::ReportLayout dayReportLayout(const DayReport &d, const QImage &hoursChart,
-                                 const QImage &modesChart);
+ui::ReportLayout dayReportLayout(const DayReport &d, QChart *hoursChart, QChart *modesChart);
 
 } // namespace sales

@@ -6,9 +6,9 @@
 #include "ui/daterangebar.h"
 #include "ui/messages.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGridLayout>
@@ -33,13 +33,11 @@ double plotted(Money m) { return double(m.units()) / Money::Scale; }
 QChart *hoursChart(const DayReport &d)
 {
     auto *set = new QBarSet(QStringLiteral("销售额"));
-    QStringList hours;
     double top = 0;
     for (int h = 0; h < 24; ++h) {
         const double v = plotted(d.byHour[size_t(h)]);
         *set << v;
         top = std::max(top, v);
-        hours << QString::number(h);
     }
     auto *series = new QBarSeries;
     series->append(set);
@@ -48,13 +46,15 @@ QChart *hoursChart(const DayReport &d)
     chart->setTitle(QStringLiteral("分时销售额"));
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
-    auto *x = new QBarCategoryAxis;
-    x->append(hours);
-    // Twenty-four hours share the width: small upright labels stay readable, not elided.
-    QFont small = x->labelsFont();
-    small.setPointSize(7);
-    x->setLabelsFont(small);
-    x->setLabelsAngle(-90);
+    // Bar h stands at h. Twenty-four labels do not fit a half-page chart and are cut to "…";
+    // one every three hours, under its bar, stays whole at the window's size and on A4.
+    auto *x = new QCategoryAxis;
+    x->setRange(-0.5, 23.5);
+    x->setStartValue(-0.5);
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int h = 0; h < 24; h += 3)
+        x->append(QStringLiteral("%1时").arg(h), h);
+    x->setGridLineVisible(false);
     auto *y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -77,26 +77,17 @@ QChart *modesChart(const DayReport &d)
         {QStringLiteral("联合-信用卡"), t.combinedCreditCard},
         {QStringLiteral("联合-储值"), t.combinedStoredValue},
     };
+    // The legend names the modes only: it gets two fifths of the chart's width, where an amount
+    // after the name is cut to "…", and the amounts stand in the totals beside the chart.
     for (const auto &[name, amount] : parts)
         if (amount > Money())
-            series->append(QStringLiteral("%1 %2").arg(name, amount.toString()), plotted(amount));
+            series->append(name, plotted(amount));
     auto *chart = new QChart;
     chart->addSeries(series);
     chart->setTitle(QStringLiteral("收款方式"));
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignRight);
     return chart;
-}
-
-QImage chartImage(QChart *chart, const QSize &size)
-{
-    QChartView view(chart);
-    view.setRenderHint(QPainter::Antialiasing);
-    view.resize(size);
-    QImage image = view.grab().toImage();
-    // The view owns the chart; handing it back keeps the caller's chart alive.
-    view.setChart(new QChart);
-    return image;
 }
 
 } // namespace sales
@@ -122,18 +113,14 @@ TFyingye_ribao::TFyingye_ribao(QWidget *parent) : QWidget(parent, Qt::Window)
     GroupBox1 = new QGroupBox(QStringLiteral("营业汇总"), this);
     auto *grid = new QGridLayout(GroupBox1);
     grid->setVerticalSpacing(2);
-    QStringList captions;
-    for (const sales::CloseLine &l : sales::closeLines({}))
-        captions << l.caption;
-    captions << QStringLiteral("毛利") << QStringLiteral("成本") << QStringLiteral("明细销售额")
-             << QStringLiteral("上周同期明细销售额") << QStringLiteral("较上周同期");
+    // The same lines as the printed page, in the same order.
     int row = 0;
-    for (const QString &c : std::as_const(captions)) {
-        grid->addWidget(new QLabel(c, GroupBox1), row, 0);
+    for (const sales::CloseLine &l : sales::closeLines({}) + sales::dayLines({})) {
+        grid->addWidget(new QLabel(l.caption, GroupBox1), row, 0);
         auto *value = new QLabel(GroupBox1);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(value, row++, 1);
-        m_values.insert(c, value);
+        m_values.insert(l.caption, value);
     }
     grid->setRowStretch(row, 1);
 
@@ -145,8 +132,9 @@ TFyingye_ribao::TFyingye_ribao(QWidget *parent) : QWidget(parent, Qt::Window)
     }
     auto *middle = new QHBoxLayout;
     middle->addWidget(GroupBox1);
-    middle->addWidget(ChartView1, 3);
-    middle->addWidget(ChartView2, 2);
+    // The pie's legend gets two fifths of its width and needs about a hundred pixels.
+    middle->addWidget(ChartView1, 4);
+    middle->addWidget(ChartView2, 3);
 
     auto table = [this](const QString &title, QTableWidget *&grid) {
         auto *box = new QGroupBox(title, this);
@@ -197,15 +185,9 @@ void TFyingye_ribao::Button1Click()
 {
     ui::guarded(this, [this] {
         Report = sales::dayReport(*DM->ADOConnection1, Range->from(), Range->to());
-        for (const sales::CloseLine &l : sales::closeLines(Report.totals))
+        for (const sales::CloseLine &l :
+             sales::closeLines(Report.totals) + sales::dayLines(Report))
             m_values.value(l.caption)->setText(l.value);
-        m_values.value(QStringLiteral("毛利"))->setText(Report.margin().toString());
-        m_values.value(QStringLiteral("成本"))->setText(Report.cost.toString());
-        m_values.value(QStringLiteral("明细销售额"))->setText(Report.lineSales.toString());
-        m_values.value(QStringLiteral("上周同期明细销售额"))
-            ->setText(Report.lineSalesWeekBefore.toString());
-        m_values.value(QStringLiteral("较上周同期"))
-            ->setText(sales::changePercent(Report.lineSalesWeekBefore, Report.lineSales));
 
         QChart *old1 = ChartView1->chart();
         QChart *old2 = ChartView2->chart();
@@ -235,8 +217,7 @@ ui::ReportLayout TFyingye_ribao::layout() const
 {
     std::unique_ptr<QChart> hours(sales::hoursChart(Report));
     std::unique_ptr<QChart> modes(sales::modesChart(Report));
-    return sales::dayReportLayout(Report, sales::chartImage(hours.get()),
-                                  sales::chartImage(modes.get(), QSize(700, 620)));
+    return sales::dayReportLayout(Report, hours.get(), modes.get());
 }
 
 void TFyingye_ribao::Button2Click()

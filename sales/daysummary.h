@@ -3,7 +3,6 @@
 #include "closeops.h"
 
 #include <QHash>
-#include <QImage>
 #include <QWidget>
 
 #include "ui/report.h"
@@ -20,8 +19,6 @@ namespace sales {
 // Sales by hour as bars, and the payment modes as a pie. The caller owns the chart.
 QChart *hoursChart(const DayReport &d);
 QChart *modesChart(const DayReport &d);
-// A chart drawn for the page, at a size that prints sharply on A4.
-QImage chartImage(QChart *chart, const QSize &size = QSize(1000, 620));
 } // namespace sales
 
 // "营业日报": the shop's totals over a range of days with sales by hour, the payment modes,

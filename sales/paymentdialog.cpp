@@ -1,5 +1,7 @@
 #include "paymentdialog.h"
 
+#include "billops.h"
+
 #include "ui/amountedit.h"
 #include "ui/enterkeys.h"
 #include "ui/messages.h"
@@ -84,6 +86,11 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget *parent) : QDialog(parent)
 
     // Enter confirms from every control of the dialog.
     (new ui::EnterKeys(this))->otherwise([this] { Button1Click(); });
+
+    // The dialog sees F1 to F3 whatever control has the focus.
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
 }
 
 TFshoukuan_tishi *TFshoukuan_tishi::shared()
@@ -156,13 +163,22 @@ sales::Payment TFshoukuan_tishi::payment() const
 
 void TFshoukuan_tishi::Button1Click()
 {
-    // A box that holds no number keeps the dialog open with the error shown.
-    const bool ok = ui::guarded(this, [this] {
-        if (PageControl1->currentIndex() == CashTab)
-            Edit13->value();
-        payment();
+    // A box that holds no number, or amounts the sale cannot take, keep the dialog open with
+    // the reason shown.
+    bool refused = false;
+    const bool ok = ui::guarded(this, [&] {
+        const sales::Payment p = payment();
+        try {
+            if (PageControl1->currentIndex() == CashTab)
+                sales::checkTendered(Edit13->value());
+            else if (p.mode == sales::PayMode::Combined)
+                sales::checkCombined({p.cash, p.voucher, p.storedValue, p.creditCard}, AmountDue);
+        } catch (const store::Refusal &r) {
+            refused = true;
+            ui::info(this, r.text());
+        }
     });
-    if (!ok)
+    if (!ok || refused)
         return;
     Confirmed = true;
     if (PageControl1->currentIndex() != CashTab) {
@@ -173,3 +189,36 @@ void TFshoukuan_tishi::Button1Click()
 }
 
 void TFshoukuan_tishi::Button2Click() { reject(); }
+
+void TFshoukuan_tishi::showTab(Tab tab, QLineEdit *first)
+{
+    PageControl1->setCurrentIndex(tab);
+    // Typing goes into the tab's first box and replaces it.
+    first->setFocus();
+    first->selectAll();
+}
+
+bool TFshoukuan_tishi::FormKeyDown(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_F1:
+        showTab(CashTab, Edit13);
+        return true;
+    case Qt::Key_F2:
+        showTab(SignedBillTab, Edit15);
+        return true;
+    case Qt::Key_F3:
+        showTab(CombinedTab, Edit16);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFshoukuan_tishi::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && isVisible()
+        && FormKeyDown(static_cast<QKeyEvent *>(e)))
+        return true;
+    return QDialog::eventFilter(watched, e);
+}

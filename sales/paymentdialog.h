@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -45,7 +46,14 @@ public:
     void Edit13Change();
     void Button1Click();
     void Button2Click();
+    // F1, F2 and F3 open the tab they caption, whatever control has the focus; true when
+    // the key was taken.
+    bool FormKeyDown(QKeyEvent *e);
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void showTab(Tab tab, QLineEdit *first);
 };

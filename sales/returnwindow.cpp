@@ -69,8 +69,21 @@ void TFtuihuo::Button2Click()
 {
     ui::guarded(this, [this] {
         // The number box decides, not the list: the cashier may have typed another number.
+        const QString saleNo = Edit1->text().trimmed();
+        store::Database &db = *DM->ADOConnection1;
         try {
-            sales::returnSale(*DM->ADOConnection1, Edit1->text().trimmed());
+            // Points the member spent since the sale are taken back all the same; the
+            // cashier hears of it first and may stop.
+            const sales::ReturnPreview change = sales::previewReturn(db, saleNo);
+            if (change.pointsBelowZero()
+                && !ui::confirm(this,
+                                sales::kPointsBelowZero.arg(
+                                    change.member->name, change.card, change.points.toString(),
+                                    change.member->points.toString(),
+                                    (change.member->points - change.points).toString()),
+                                windowTitle()))
+                return;
+            sales::returnSale(db, saleNo);
         } catch (const sales::Refusal &r) {
             ui::info(this, r.text());
             return;

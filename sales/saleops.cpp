@@ -1,5 +1,6 @@
 #include "saleops.h"
 
+#include "billops.h"
 #include "closeops.h"
 
 #include "stock/stockops.h"
@@ -147,6 +148,8 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
         pay.set("签单人", p.signer.isNull() ? QStringLiteral("") : p.signer);
         break;
     case PayMode::Combined:
+        // Against the total read here, whatever the dialog was shown.
+        checkCombined({p.cash, p.voucher, p.storedValue, p.creditCard}, done.total);
         takeStoredValue(db, sale.card, p.storedValue);
         pay.set("现金收入", p.cash);
         pay.set("代金卷", p.voucher);
@@ -189,30 +192,74 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
     return done;
 }
 
-ReturnedSale returnSale(Database &db, const QString &saleNo)
+std::optional<members::Member> oneMemberWithCard(Database &db, const QString &card,
+                                                 const QString &refused)
 {
-    store::Transaction tx(db);
+    const QList<members::Member> found = members::membersWithCard(db, card);
+    if (found.size() <= 1)
+        return found.isEmpty() ? std::nullopt : std::optional(found.first());
+    QStringList names;
+    for (const members::Member &m : found)
+        names << QStringLiteral("%1（客户编号%2）").arg(m.name).arg(m.id);
+    throw Refusal(kSharedCard.arg(card, names.join(QStringLiteral("、")), refused));
+}
+
+namespace {
+
+Query saleRows(Database &db, const QString &saleNo)
+{
     Query rows = db.query(QStringLiteral("select * from 销售明细表 where 销售单号=:销售单号"),
                           {{"销售单号", saleNo}});
     if (rows.isEmpty())
         throw Refusal(kNoSuchSale);
+    return rows;
+}
+
+// What the return gives the sale's member back and takes from them; leaves `rows` at the first.
+ReturnPreview memberChange(Database &db, Query &rows)
+{
+    ReturnPreview change;
+    Money lineSum;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        lineSum += rows.money("金额合计");
+        if (change.card.isEmpty())
+            change.card = rows.text("会员卡号");
+    }
+    rows.first();
+    if (change.card.isEmpty())
+        return change;
+    // The sale credited its total once, also for a signed bill collected later.
+    // 账户支付 holds the stored value the sale or its collection took.
+    change.points = lineSum;
+    change.storedValue = rows.money("账户支付");
+    change.member = oneMemberWithCard(db, change.card, QStringLiteral("退货"));
+    return change;
+}
+
+} // namespace
+
+ReturnPreview previewReturn(Database &db, const QString &saleNo)
+{
+    Query rows = saleRows(db, saleNo);
+    return memberChange(db, rows);
+}
+
+ReturnedSale returnSale(Database &db, const QString &saleNo)
+{
+    store::Transaction tx(db);
+    Query rows = saleRows(db, saleNo);
+    const ReturnPreview change = memberChange(db, rows);
 
     ReturnedSale back;
     back.rows = rows.recordCount();
+    back.card = change.card;
     recordReturn(db, saleNo, rows);
-    Money lineSum;
-    for (rows.first(); !rows.eof(); rows.next()) {
+    for (rows.first(); !rows.eof(); rows.next())
         stock::takeBack(db, rows.text("品名"), rows.money("数量"));
-        lineSum += rows.money("金额合计");
-        if (back.card.isEmpty())
-            back.card = rows.text("会员卡号");
-    }
-    rows.first();
     if (!back.card.isEmpty()) {
-        // The sale credited its total once, also for a signed bill collected later.
-        // 账户支付 holds the stored value the sale or its collection took.
-        back.points = lineSum;
-        back.storedValue = rows.money("账户支付");
+        // The card names one member at most, checked under the write lock.
+        back.points = change.points;
+        back.storedValue = change.storedValue;
         members::debitPoints(db, back.card, back.points);
         members::refundStoredValue(db, back.card, back.storedValue);
     }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace sales {
 
@@ -25,6 +26,14 @@ inline const QString kStoredValueNeedsMember =
     QStringLiteral("使用储值支付必须先输入会员卡号（Ins），请输入会员卡号或者将储值支付改为0");
 // A line amount or a basket total beyond what an amount can hold.
 inline const QString kAmountTooLarge = QStringLiteral("金额超出允许范围");
+// A card several members share: an update by card would change every one of them.
+// %1 the card, %2 the members, %3 what is refused ("退货", "使用储值支付").
+inline const QString kSharedCard = QStringLiteral(
+    "会员卡号%1同时属于%2，不能%3。请先在会员资料中给每位会员不同的卡号");
+// The return's question when the sale's points were spent since: %1 the member, %2 the card,
+// %3 the points taken back, %4 the points now, %5 the points after the return.
+inline const QString kPointsBelowZero = QStringLiteral(
+    "退货将从会员%1（卡号%2）扣回积分%3，其积分将由%4变为%5，低于零。确实要退货吗？");
 inline const QString kDayFull =
     QStringLiteral("今天的销售单已满9999笔，不能再结账！请明天再结账或者联系管理员。");
 
@@ -85,8 +94,28 @@ struct ReturnedSale
     Money storedValue;   // given back to the member's balance
 };
 
+// The one member with the card, whose points or stored value a sale, a collection or a return
+// changes; none when no member has it. Throws Refusal(kSharedCard) naming each member (name
+// and 客户编号) when several share the card; `refused` says what is refused.
+std::optional<members::Member> oneMemberWithCard(store::Database &db, const QString &card,
+                                                 const QString &refused);
+
+// What a return of the sale would do to its member, read before the return is made, so the
+// cashier can be asked first. Throws Refusal as returnSale does.
+struct ReturnPreview
+{
+    QString card;                          // the sale's card, empty without a member
+    std::optional<members::Member> member; // the member with that card, as now stored
+    Money points;                          // to be taken back
+    Money storedValue;                     // to be given back
+    // The member has spent some of the sale's points since: the return leaves fewer than 0.
+    bool pointsBelowZero() const { return member && member->points < points; }
+};
+ReturnPreview previewReturn(store::Database &db, const QString &saleNo);
+
 // Takes a whole sale back in one transaction: stock up, member's points and stored value
-// back, the sale's rows deleted. Throws Refusal(kNoSuchSale) when the number has no rows.
+// back, the sale's rows deleted. Throws Refusal(kNoSuchSale) when the number has no rows and
+// Refusal(kSharedCard) when several members have the sale's card; exactly one member changes.
 ReturnedSale returnSale(store::Database &db, const QString &saleNo);
 
 } // namespace sales

@@ -77,7 +77,8 @@ void settle(TFxiaoshou_fukuan &w)
         return;
     }
 
-    // The member stays attached for the next sale.
+    // The next customer shows their own card, or none.
+    w.clearMember();
     w.Edit1->setFocus();
     w.basket().open();
     w.Label27->setText(QStringLiteral("0"));

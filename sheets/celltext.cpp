@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace sheets {
 
@@ -52,6 +54,81 @@ QString numberText(double value)
             s.chop(1);
     }
     return s;
+}
+
+QString writtenNumber(std::string_view v)
+{
+    const size_t n = v.size();
+    size_t i = 0;
+    const bool negative = n > 0 && v[0] == '-';
+    if (n > 0 && (v[0] == '-' || v[0] == '+'))
+        i = 1;
+    const auto digitsFrom = [&](size_t at) {
+        while (at < n && v[at] >= '0' && v[at] <= '9')
+            ++at;
+        return at;
+    };
+    const size_t intStart = i;
+    const size_t intEnd = digitsFrom(intStart);
+    size_t fracStart = intEnd;
+    size_t fracEnd = intEnd;
+    if (intEnd < n && v[intEnd] == '.') {
+        fracStart = intEnd + 1;
+        fracEnd = digitsFrom(fracStart);
+    }
+    if (fracEnd != n || (intEnd == intStart && fracEnd == fracStart))
+        return numberText(std::strtod(std::string(v).c_str(), nullptr));
+
+    std::string_view whole = v.substr(intStart, intEnd - intStart);
+    std::string_view fraction = v.substr(fracStart, fracEnd - fracStart);
+    while (!whole.empty() && whole.front() == '0')
+        whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    if (whole.empty() && fraction.empty())
+        return QStringLiteral("0");
+    size_t significant = whole.size() + fraction.size();
+    if (whole.empty())
+        significant = fraction.size() - fraction.find_first_not_of('0');
+    if (!fraction.empty() && (significant == 16 || significant == 17))
+        return numberText(std::strtod(std::string(v).c_str(), nullptr));
+    QString out;
+    out.reserve(qsizetype(significant + 3));
+    if (negative)
+        out += u'-';
+    out += whole.empty() ? QStringLiteral("0") : QString::fromLatin1(whole.data(), qsizetype(whole.size()));
+    if (!fraction.empty())
+        out += u'.' + QString::fromLatin1(fraction.data(), qsizetype(fraction.size()));
+    return out;
+}
+
+int significantDigits(QStringView decimal)
+{
+    qsizetype first = -1;
+    qsizetype last = -1;
+    bool fraction = false;
+    qsizetype dot = decimal.size();
+    for (qsizetype i = 0; i < decimal.size(); ++i) {
+        const QChar c = decimal[i];
+        if (c == u'.') {
+            fraction = true;
+            dot = i;
+        } else if (c.isDigit() && c != u'0') {
+            if (first < 0)
+                first = i;
+            last = i;
+        } else if (c == u'0' && !fraction) {
+            if (first >= 0)
+                last = i;
+        }
+    }
+    if (first < 0)
+        return 0;
+    // Zeros of a whole number count; trailing zeros of a fraction do not.
+    if (!fraction || last < dot)
+        last = std::max(last, dot - 1);
+    const int digits = int(last - first + 1);
+    return first < dot && last > dot ? digits - 1 : digits;
 }
 
 bool isDateFormat(int builtinId, std::string_view code)

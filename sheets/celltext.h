@@ -16,6 +16,18 @@ QString trimmedCell(const QString &text);
 // or an exponent.
 QString numberText(double value);
 
+// A number's text as a file writes it (an .xlsx cell's value, an .ods cell's office:value),
+// as the sheet shows it: a whole number with every digit written (an 18-digit 身份证号 stays
+// exact), a decimal of up to 15 significant digits as written. A decimal of 16 or 17 is a
+// floating-point number's full text (0.30000000000000004) and shows 15; one of more was
+// written as an exact decimal and keeps them all. Exponents go through numberText().
+QString writtenNumber(std::string_view text);
+
+// The most significant digits a sheet's number keeps.
+constexpr int kSheetDigits = 15;
+// Significant digits of plain decimal text: "-0.0250" has 3 ("025" less the trailing zero).
+int significantDigits(QStringView decimal);
+
 // A number format code or built-in format that shows a date or a time.
 bool isDateFormat(int builtinId, std::string_view code);
 

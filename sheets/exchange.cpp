@@ -91,6 +91,16 @@ QString importCancelled(int rows)
     return QStringLiteral("导入已取消：已导入%1条记录，其余的未导入。").arg(rows);
 }
 
+QString importDone(const ImportResult &r, const ImportLayout &layout)
+{
+    QString text = QStringLiteral("导入完成：%1条记录").arg(r.rows);
+    if (r.stoppedAt > 0)
+        text += QStringLiteral("\n第%1行的%2为空，导入在此停止")
+                    .arg(r.stoppedAt)
+                    .arg(layout.fields.value(layout.keyColumn - 1));
+    return text;
+}
+
 QString exportDone(int rows, const QString &path)
 {
     return QStringLiteral("导出完成：%1条记录已保存到“%2”。")
@@ -145,6 +155,13 @@ ImportResult importSheet(store::Database &db, const Sheet &sheet, const ImportLa
     }
     const int total = rowsToImport(sheet, layout.keyColumn);
     ImportResult result;
+    // Rows with cells after the empty key cell: the import ends early there, and says so.
+    for (int row = total + 2; row <= sheet.rowCount() && result.stoppedAt == 0; ++row)
+        for (int c = 1; c <= layout.fields.size(); ++c)
+            if (!trimmedCell(sheet.text(row, c)).isEmpty()) {
+                result.stoppedAt = total + 2;
+                break;
+            }
     if (total == 0)
         return result;
 
@@ -162,15 +179,31 @@ ImportResult importSheet(store::Database &db, const Sheet &sheet, const ImportLa
             const QString text = trimmedCell(sheet.text(row, c));
             // Every name is given, a blank one as null, so the statement finds each at once.
             QVariant v;
+            if (text.isEmpty()) {
+                for (const auto &[column, why] : layout.required)
+                    if (column == c) {
+                        tx.commit();
+                        refuse(row, c, layout.fields[c - 1], why, result.rows);
+                    }
+            }
             if (!(text.isEmpty() && layout.leftEmptyWhenBlank.contains(c))) {
                 try {
                     v = columnValue(types[c - 1], text);
+                    if (types[c - 1] == ColumnType::Text || types[c - 1] == ColumnType::Text50)
+                        store::checkTextLength(layout.table, layout.fields[c - 1], text);
                 } catch (const store::Refusal &e) {
                     tx.commit();
                     refuse(row, c, layout.fields[c - 1], e.text(), result.rows);
                 }
             }
             params.add(layout.fields[c - 1], v);
+        }
+        if (layout.checkRow) {
+            if (const std::optional<CellRefusal> no = layout.checkRow(db, params)) {
+                tx.commit();
+                refuse(row, no->column, layout.fields.value(no->column - 1), no->why,
+                       result.rows);
+            }
         }
         try {
             db.execAlone(layout.sql, params);
@@ -218,9 +251,14 @@ ExportResult exportRecordSet(store::RecordSet &set, const QString &path,
                 out.amount(r + 2, k, store::toMoney(v, fields[k]));
                 break;
             case ColumnType::Integer:
-            case ColumnType::AutoNumber:
-                out.number(r + 2, k, QString::number(v.toLongLong()));
+            case ColumnType::AutoNumber: {
+                const QString n = QString::number(v.toLongLong());
+                if (significantDigits(n) > kSheetDigits)
+                    out.text(r + 2, k, n);
+                else
+                    out.number(r + 2, k, n);
                 break;
+            }
             case ColumnType::Date:
             case ColumnType::DateTime: {
                 const QString stored = v.toString();

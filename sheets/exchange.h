@@ -22,7 +22,15 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // Rows between two progress reports.
 constexpr int kProgressStep = 500;
 
+// Why a row's cell is refused: the column (from 1) and the reason.
+struct CellRefusal
+{
+    int column = 0;
+    QString why;
+};
+
 // One insert per sheet row from row 2: column k gives the parameter fields[k-1] of `sql`.
+// A text longer than its column holds is refused.
 struct ImportLayout
 {
     QString table;
@@ -30,12 +38,21 @@ struct ImportLayout
     QStringList fields;     // columns A, B, ... in order
     int keyColumn = 1;      // the first row whose cell here is empty ends the import
     QList<int> leftEmptyWhenBlank; // columns given a value only when their cell has one
+    // Columns whose cell may not be empty, with the reason an empty one is refused with.
+    QList<std::pair<int, QString>> required = {};
+    // Looks at each row's values before it is inserted (the file's earlier rows are in the
+    // table by then).
+    std::function<std::optional<CellRefusal>(store::Database &, const store::Params &)>
+        checkRow = {};
 };
 
 struct ImportResult
 {
     int rows = 0;           // rows inserted
     bool cancelled = false; // stopped by the user; the rows before it are kept
+    // The row whose empty key cell ended the import while rows after it have cells; 0 when
+    // the import read every row there is.
+    int stoppedAt = 0;
 };
 
 // Rows of the sheet that come before the first empty key cell.
@@ -64,6 +81,8 @@ QString xlsxPath(const QString &chosen);
 // A first name to offer in the save dialog: the sheet's name in the home folder.
 QString suggestedPath(const QString &sheetName);
 QString importCancelled(int rows);
+// "导入完成：3条记录", and where an empty key cell ended it early, that row.
+QString importDone(const ImportResult &r, const ImportLayout &layout);
 QString exportDone(int rows, const QString &path);
 
 // "A", "B", ..., "Z", "AA".
@@ -77,7 +96,8 @@ struct ExportResult
 
 // The set's rows in its order into a new .xlsx at `path`: row 1 the field names, then one
 // row per record; the set's first field is left out, so field k goes to column k. Text
-// fields become text cells, amounts and numbers numbers, dates dates. A file that cannot be
+// fields become text cells, amounts and numbers numbers (text where a sheet's number, 15
+// significant digits, cannot hold them exactly), dates dates. A file that cannot be
 // written throws WriteError, a row that cannot be read store::Error; the file is only there
 // when complete.
 ExportResult exportRecordSet(store::RecordSet &set, const QString &path,

@@ -1,5 +1,7 @@
 #include "sheetwriter.h"
 
+#include "celltext.h"
+
 #include "store/error.h"
 
 #include <QDir>
@@ -106,6 +108,13 @@ void SheetWriter::number(int row, int column, const QString &decimal)
 
 void SheetWriter::amount(int row, int column, store::Money m)
 {
+    // A sheet's number keeps 15 significant digits: an amount with more goes as its exact
+    // text, which an import reads back as the amount.
+    const QString exact = m.toString();
+    if (significantDigits(exact) > kSheetDigits) {
+        text(row, column, exact);
+        return;
+    }
     // A sheet holds numbers as doubles. Both operands are exact and the division rounds
     // correctly, so this is the double nearest the amount, which the sheet shows back as the
     // amount's own decimal.

@@ -31,6 +31,7 @@ public:
     void text(int row, int column, const QString &text);
     // A number given as plain decimal text ("12.5"); written as that number.
     void number(int row, int column, const QString &decimal);
+    // An amount as a number, or as text where a number cannot hold it exactly.
     void amount(int row, int column, store::Money m);
     void date(int row, int column, const QDateTime &dt);
     void setColumnWidth(int column, double characters);

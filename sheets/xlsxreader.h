@@ -2,14 +2,25 @@
 
 #include "sheetreader.h"
 
+#include <stdexcept>
+
 namespace sheets {
 
-// The active sheet of an Office Open XML workbook, read straight from its XML parts: the
-// cells only, which is all an import needs, at a fraction of a full document model's cost.
-// Throws std::exception (a zip or a part it cannot make sense of) for the caller to report.
-Sheet readXlsxCells(const QString &path, int columns);
+// A workbook laid out in a way the cell readers do not follow; the full import filter may.
+class UnknownLayout : public std::runtime_error
+{
+public:
+    explicit UnknownLayout(const QString &why) : std::runtime_error(why.toStdString()), reason(why) {}
+    QString reason;
+};
 
-// XML character references and the "_xHHHH_" escapes of Office Open XML, decoded.
-QString xmlText(std::string_view raw);
+// The active sheet of an Office Open XML workbook, read straight from its XML parts as they
+// inflate: the cells only, which is all an import needs, at a fraction of a full document
+// model's cost and in bounded memory. Throws BadFile (a file cut short or damaged, a limit
+// passed) or UnknownLayout.
+Sheet readXlsxCells(const QString &path, int columns, const ReadLimits &limits = {});
+
+// The active sheet of an OpenDocument spreadsheet, read the same way.
+Sheet readOdsCells(const QString &path, int columns, const ReadLimits &limits = {});
 
 } // namespace sheets

@@ -93,7 +93,7 @@ void TFkucun_zongbiao::FormShow()
 
 void TFkucun_zongbiao::Edit1Change()
 {
-    const QString barcode = Edit1->text();
+    const QString barcode = stock::productCode(Edit1->text());
     if (barcode.isEmpty())
         return;
     ui::guarded(this, [&] {

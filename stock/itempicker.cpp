@@ -70,6 +70,10 @@ TFruku_add_add::TFruku_add_add(QWidget *parent)
                                         {QStringLiteral("数量"), QStringLiteral("数量"), 54},
                                         {QStringLiteral("金额"), QStringLiteral("金额"), 60}});
     DBGridEh2->footer()->hide();
+    // The chosen lines go into either document; the column is titled as the stock-in's.
+    DBGridEh2->setLineCheck([this] {
+        stock::checkLine(stock::Document::StockIn, stock::currentLine(*ADOQuery2));
+    });
     auto *right = new QVBoxLayout(GroupBox2);
     auto *tools = new QHBoxLayout;
     tools->addWidget(Button1);
@@ -127,7 +131,8 @@ void TFruku_add_add::openChosen(bool toLast)
 
 void TFruku_add_add::Edit1Change(const QString &text)
 {
-    const QString like = u'%' + text + u'%';
+    // Stored codes carry no blanks around them; a typed one is read the same way.
+    const QString like = u'%' + stock::productCode(text) + u'%';
     ui::guarded(this, [&] {
         ADOQuery1->open(kSearchSql, {{"品名", like}, {"条形码", like}, {"商品编号", like}});
     });

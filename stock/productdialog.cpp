@@ -111,6 +111,14 @@ void TFchanpin_add::readRow()
     }
 }
 
+QString TFchanpin_add::loaded(const QLineEdit *edit) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.edit == edit)
+            return b.loaded;
+    return {};
+}
+
 void TFchanpin_add::writeRow()
 {
     for (const Binding &b : std::as_const(m_bindings))
@@ -155,28 +163,34 @@ bool TFchanpin_add::save()
             return false;
         }
     }
+    // A price below 0 would pay the customer for taking the goods; 0 gives them away.
+    if (const QString refusal = stock::priceRefusal(Edit3->objectName(), Edit3->text());
+        !refusal.isEmpty()) {
+        ui::showError(this, refusal);
+        Edit3->setFocus();
+        return false;
+    }
     if (!m_rs)
         return false;
     bool saved = false;
     ui::guarded(this, [&] {
         if (!m_rs->isEditing())
             m_rs->edit();
-        if (m_rs->state() != store::RecordSet::State::Insert) {
-            writeRow();
-            m_rs->post();
-            saved = true;
-            return;
-        }
-        // The checks and the insert hold the write lock together, so another workstation
-        // cannot add the same product between them. A refusal waits until the lock is given
-        // back: the other counters must not wait while the operator reads it.
+        const bool adding = m_rs->state() == store::RecordSet::State::Insert;
+        // A product keeping its barcode is not checked against it: it may share it from
+        // before, and editing its other fields must still work.
+        const bool newBarcode = adding || Edit2->text() != loaded(Edit2);
+        // The checks and the write hold the write lock together, so another workstation
+        // cannot take the same product or barcode between them. A refusal waits until the
+        // lock is given back: the other counters must not wait while the operator reads it.
         QString refusal;
         {
             store::Database &db = *DM->ADOConnection1;
             store::Transaction tx(db);
-            if (stock::nameAndModelTaken(db, Edit1->text(), Edit6->text())) {
+            const QVariant self = adding ? QVariant() : m_rs->value(QStringLiteral("编号"));
+            if (adding && stock::nameAndModelTaken(db, Edit1->text(), Edit6->text())) {
                 refusal = QStringLiteral("已有相同的品名和规格型号！！");
-            } else if (stock::barcodeTaken(db, Edit2->text())) {
+            } else if (newBarcode && stock::barcodeTaken(db, Edit2->text(), self)) {
                 refusal = QStringLiteral("已有相同的条形码！！");
             } else {
                 writeRow();

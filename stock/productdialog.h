@@ -63,6 +63,8 @@ private:
     bool save();
     void readRow();
     void writeRow();
+    // The input's text as read from the row.
+    QString loaded(const QLineEdit *edit) const;
 
     QPointer<store::RecordSet> m_rs;
     QList<Binding> m_bindings;

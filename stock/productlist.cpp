@@ -116,8 +116,8 @@ void TFchanpin_list::Button2Click()
         // A row the database refused stops the import where it is; the list stays as it was.
         if (!ok)
             return;
-        if (r.cancelled)
-            ui::info(this, sheets::importCancelled(r.rows));
+        ui::info(this, r.cancelled ? sheets::importCancelled(r.rows)
+                                   : sheets::importDone(r, stock::productImportLayout()));
     }
     ui::guarded(this, [this] { ADOQuery1->open(stock::kAllProducts); });
 }
@@ -186,6 +186,11 @@ void TFchanpin_list::search(const stock::ProductCriteria &criteria)
 
 void TFchanpin_list::N4Click()
 {
+    // Nothing to ask about when there is nothing to delete.
+    if (!ADOQuery1->isOpen() || ADOQuery1->eof()) {
+        ui::info(this, stock::kNoProductToDelete);
+        return;
+    }
     if (!ui::confirm(this, QStringLiteral("确实要删除此商品信息吗？"), QStringLiteral("vidoze")))
         return;
     ui::guarded(this, [this] { ADOQuery1->remove(); });

@@ -16,7 +16,9 @@ store::Params Statement::toParams() const
 Statement productSearch(const ProductCriteria &c)
 {
     Statement s{QStringLiteral("select * from 产品列表 where 1=1"), {}};
-    const auto add = [&s](const QString &text, const QString &clause, const QString &param) {
+    const auto add = [&s](const QString &typed, const QString &clause, const QString &param) {
+        // Stored codes carry no blanks around them; blanks typed around any text are dropped.
+        const QString text = productCode(typed);
         if (text.isEmpty())
             return;
         s.sql += clause;
@@ -41,10 +43,14 @@ bool nameAndModelTaken(store::Database &db, const QString &name, const QString &
     return !db.query(sql, {{"品名", name}, {"规格型号", model}}).isEmpty();
 }
 
-bool barcodeTaken(store::Database &db, const QString &barcode)
+bool barcodeTaken(store::Database &db, const QString &barcode, const QVariant &except)
 {
-    return !db.query(QStringLiteral("select * from 产品列表 where 条形码=:条形码"),
-                     {{"条形码", barcode}})
+    if (except.isNull())
+        return !db.query(QStringLiteral("select * from 产品列表 where 条形码=:条形码"),
+                         {{"条形码", barcode}})
+                    .isEmpty();
+    return !db.query(QStringLiteral("select * from 产品列表 where 条形码=:条形码 and 编号<>:编号"),
+                     {{"条形码", barcode}, {"编号", except}})
                 .isEmpty();
 }
 
@@ -53,6 +59,18 @@ QString amountRefusal(const QString &field, const QString &text, bool required)
     try {
         store::Money::parse(text, field,
                             required ? store::Money::Blank::Refused : store::Money::Blank::Zero);
+    } catch (const store::Error &e) {
+        return e.text();
+    }
+    return {};
+}
+
+QString priceRefusal(const QString &field, const QString &text)
+{
+    const std::optional<store::Money> price = store::Money::tryParse(text);
+    try {
+        if (price)
+            store::notNegative(*price, field);
     } catch (const store::Error &e) {
         return e.text();
     }

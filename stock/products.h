@@ -11,6 +11,7 @@
 namespace stock {
 
 inline const QString kAllProducts = QStringLiteral("select * from 产品列表");
+inline const QString kNoProductToDelete = QStringLiteral("没有可删除的商品。");
 
 // The four texts the search dialog hands to the list; empty means "not searched for".
 struct ProductCriteria
@@ -30,7 +31,8 @@ struct Statement
 };
 
 // "select * from 产品列表 where 1=1" and one "like" clause per filled criterion, in the fixed
-// order name, barcode, brand, product number; each parameter is "%" + text + "%".
+// order name, barcode, brand, product number; each parameter is "%" + text + "%", the text
+// without the blanks around it (as productCode()). A text of blanks only is not searched for.
 Statement productSearch(const ProductCriteria &criteria);
 
 // A 条形码 or 商品编号 as stored: without the blanks around it (full-width ones included).
@@ -39,11 +41,13 @@ QString productCode(const QString &text);
 // Another product with this 品名 and 规格型号. An empty model also matches a product stored
 // without one, so two model-less products of one name count as the same pair.
 bool nameAndModelTaken(store::Database &db, const QString &name, const QString &model);
-// A product with this 条形码.
-bool barcodeTaken(store::Database &db, const QString &barcode);
+// A product with this 条形码 other than the product whose 编号 is `except` (null: any product).
+bool barcodeTaken(store::Database &db, const QString &barcode, const QVariant &except = {});
 
 // The refusal for an amount input that is no number, naming the field; empty when the text
 // is an amount, or blank and the field is optional.
 QString amountRefusal(const QString &field, const QString &text, bool required);
+// The refusal for a price below 0, naming the field; empty for any other text (0 included).
+QString priceRefusal(const QString &field, const QString &text);
 
 } // namespace stock

@@ -12,7 +12,20 @@ const sheets::ImportLayout &productImportLayout()
          QStringLiteral("品牌"), QStringLiteral("商品编号"), QStringLiteral("库存上限"),
          QStringLiteral("库存下限")},
         1,
-        {}};
+        {},
+        // A product without a price would sell at nothing, as the product dialog knows.
+        {{3, QStringLiteral("商品零售价不能为空")}},
+        // Nor is a price below nothing taken, as in the dialog.
+        [](store::Database &, const store::Params &row) -> std::optional<sheets::CellRefusal> {
+            const QVariant price = row.value(QStringLiteral("销售价"));
+            try {
+                if (price.userType() == qMetaTypeId<store::Money>())
+                    store::notNegative(price.value<store::Money>(), QStringLiteral("销售价"));
+            } catch (const store::Refusal &r) {
+                return sheets::CellRefusal{3, r.text()};
+            }
+            return std::nullopt;
+        }};
     return layout;
 }
 

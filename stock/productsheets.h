@@ -11,7 +11,8 @@ inline const QString kProductImportHint = QStringLiteral(
 inline const QString kProductExportHint = QStringLiteral("在此过程中，不要点击鼠标");
 inline const QString kProductSheet = QStringLiteral("商品资料");
 
-// Columns A to G into 产品列表; the import stops at the first row without a 品名.
+// Columns A to G into 产品列表; the import stops at the first row without a 品名. A row
+// without a 销售价 is refused.
 const sheets::ImportLayout &productImportLayout();
 
 // Reads the file's active sheet and inserts its products (see sheets::importSheet).

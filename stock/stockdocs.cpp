@@ -1,5 +1,10 @@
 #include "stockdocs.h"
 
+#include "products.h"
+
+#include "store/recordset.h"
+
+#include <QHash>
 #include <QUuid>
 
 namespace stock {
@@ -42,6 +47,11 @@ QList<DocLine> basketLines(Database &db, const QString &table, const QString &ke
     return lines;
 }
 
+DocLine currentLine(const store::RecordSet &rs)
+{
+    return {rs.text("品名"), rs.text("条形码"), rs.money("进价"), rs.money("数量"), rs.money("金额")};
+}
+
 Money basketTotal(Database &db, const QString &table, const QString &key)
 {
     const Query q = db.query(basketSumSql(table), basketParams(key));
@@ -61,7 +71,7 @@ void addLines(Database &db, const QString &table, const QString &key, const QLis
 std::optional<ProductHit> productByBarcode(Database &db, const QString &text)
 {
     const Query q = db.query(QStringLiteral("select * from 产品列表 where 条形码=:条形码"),
-                             {{"条形码", text}});
+                             {{"条形码", productCode(text)}});
     if (q.isEmpty())
         return std::nullopt;
     return ProductHit{q.text("品名"), q.text("条形码"), q.money("成本")};
@@ -70,12 +80,88 @@ std::optional<ProductHit> productByBarcode(Database &db, const QString &text)
 DocLine scannedLine(const ProductHit &p, const QString &typed)
 {
     const Money one = Money::fromInt(1);
-    return {p.name, typed, one, one, one};
+    return {p.name, productCode(typed), one, one, one};
 }
 
 DocLine pickedLine(const ProductHit &p)
 {
     return {p.name, p.barcode, p.cost, Money::fromInt(1), p.cost};
+}
+
+QString priceCaption(Document type)
+{
+    return type == Document::StockIn ? QStringLiteral("进价") : QStringLiteral("出库单价");
+}
+
+QString dueCaption(Document type)
+{
+    return type == Document::StockIn ? QStringLiteral("应付货款") : QStringLiteral("应收帐款");
+}
+
+QString paidCaption(Document type)
+{
+    return type == Document::StockIn ? QStringLiteral("实付货款") : QStringLiteral("实收帐款");
+}
+
+void checkLine(Document type, const DocLine &line)
+{
+    const std::pair<Money, QString> fields[] = {{line.price, priceCaption(type)},
+                                                {line.quantity, QStringLiteral("数量")},
+                                                {line.amount, QStringLiteral("金额")}};
+    for (const auto &[value, caption] : fields)
+        if (value < Money())
+            throw store::Refusal(
+                QStringLiteral("“%1”的%2不能是负数").arg(line.name, caption));
+}
+
+void checkDocument(Document type, const DocumentHeader &h, const QList<DocLine> &lines)
+{
+    for (const DocLine &l : lines)
+        checkLine(type, l);
+    store::notNegative(h.due, dueCaption(type));
+    store::notNegative(h.paid, paidCaption(type));
+}
+
+QList<Shortage> shortages(Database &db, const QList<DocLine> &lines)
+{
+    // Names meet as the inventory row's lookup meets them: ASCII letter case ignored.
+    const auto folded = [](QString name) {
+        for (QChar &c : name)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + ('a' - 'A'));
+        return name;
+    };
+    QList<Shortage> wanted;
+    QHash<QString, qsizetype> at;
+    for (const DocLine &l : lines) {
+        const QString key = folded(l.name);
+        if (!at.contains(key)) {
+            at.insert(key, wanted.size());
+            wanted << Shortage{l.name, Money(), Money()};
+        }
+        wanted[at.value(key)].quantity += l.quantity;
+    }
+    QList<Shortage> list;
+    for (Shortage &s : wanted) {
+        const Query row = db.query(QStringLiteral("select * from 库存总表 where 品名=:品名"),
+                                   {{"品名", s.name}});
+        if (row.isEmpty())
+            continue;
+        s.onHand = row.money("当前库存");
+        if (s.quantity > s.onHand)
+            list << s;
+    }
+    return list;
+}
+
+QString shortageQuestion(const QList<Shortage> &list)
+{
+    QStringList parts;
+    for (const Shortage &s : list)
+        parts << QStringLiteral("%1 当前库存%2，出库%3")
+                     .arg(s.name, s.onHand.toString(), s.quantity.toString());
+    return QStringLiteral("库存不足：") + parts.join(QStringLiteral("；"))
+           + QStringLiteral("。是否继续？");
 }
 
 bool supplierExists(Database &db, const QString &name)
@@ -118,7 +204,7 @@ const QString kStockOutLine = QStringLiteral(
 
 // The number and the lines, read under the write lock so no other copy takes either.
 SavedDocument start(Database &db, Document type, const QString &table, const QString &key,
-                    const QDate &today)
+                    const DocumentHeader &h, const QDate &today)
 {
     SavedDocument doc;
     // A second press of 保存 after a save finds no lines: no header without lines, no debt
@@ -126,6 +212,8 @@ SavedDocument start(Database &db, Document type, const QString &table, const QSt
     doc.lines = basketLines(db, table, key);
     if (doc.lines.isEmpty())
         throw store::Refusal(kNothingToSave);
+    // Whatever path a line came by, nothing negative is booked.
+    checkDocument(type, h, doc.lines);
     doc.number = takeDocumentNo(db, type, today);
     return doc;
 }
@@ -161,7 +249,7 @@ SavedDocument inTransaction(Database &db, const std::function<SavedDocument()> &
 SavedDocument bookStockIn(Database &db, const QString &key, const DocumentHeader &h,
                           const QDate &today)
 {
-    SavedDocument doc = start(db, Document::StockIn, kStockInBasket, key, today);
+    SavedDocument doc = start(db, Document::StockIn, kStockInBasket, key, h, today);
     db.exec(kStockInHeader, header(doc, h, "应付货款", "实付货款", QStringLiteral("进货")));
     for (const DocLine &l : std::as_const(doc.lines)) {
         receive(db, l.name, l.price, l.quantity, l.amount);
@@ -178,7 +266,7 @@ SavedDocument bookStockIn(Database &db, const QString &key, const DocumentHeader
 SavedDocument bookStockOut(Database &db, const QString &key, const DocumentHeader &h,
                            const QDate &today)
 {
-    SavedDocument doc = start(db, Document::StockOut, kStockOutBasket, key, today);
+    SavedDocument doc = start(db, Document::StockOut, kStockOutBasket, key, h, today);
     db.exec(kStockOutHeader, header(doc, h, "应收帐款", "实收帐款", QStringLiteral("退货")));
     for (const DocLine &l : std::as_const(doc.lines)) {
         // Its value would still lower the debt while no stock moved: refused, not passed over.

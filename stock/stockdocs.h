@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+namespace store { class RecordSet; }
+
 // The stock documents: goods received from a supplier (stock-in, "JH") and goods sent back to
 // one (stock-out, "TH"), their baskets in the scratch tables and their saves. No widgets.
 namespace stock {
@@ -51,6 +53,8 @@ store::Params basketParams(const QString &key);
 QString basketSumSql(const QString &table);
 void clearBasket(store::Database &db, const QString &table, const QString &key);
 QList<DocLine> basketLines(store::Database &db, const QString &table, const QString &key);
+// The current line of a basket open in a grid, as edited so far.
+DocLine currentLine(const store::RecordSet &rs);
 // The sum of the lines' amounts; 0 for an empty basket.
 Money basketTotal(store::Database &db, const QString &table, const QString &key);
 // Appends the lines to a window's basket, in order.
@@ -64,9 +68,10 @@ struct ProductHit
     QString barcode;
     Money cost; // 成本
 };
-// The product whose whole barcode is `text`; the first of several.
+// The product whose whole barcode is `text` (blanks around it ignored); the first of several.
 std::optional<ProductHit> productByBarcode(store::Database &db, const QString &text);
-// A line found by barcode starts at price 1, quantity 1, amount 1 until the operator edits it.
+// A line found by barcode starts at price 1, quantity 1, amount 1 until the operator edits it;
+// it keeps the code as typed, without the blanks around it.
 DocLine scannedLine(const ProductHit &p, const QString &typed);
 // A line chosen in the picker starts at the product's cost.
 DocLine pickedLine(const ProductHit &p);
@@ -89,6 +94,33 @@ struct SavedDocument
     Money debtChange;    // added to (stock-in) or taken off (stock-out) the supplier's 欠款
 };
 
+// The captions a refusal names: the price column (进价 / 出库单价) and the two amounts
+// (应付货款 / 应收帐款, 实付货款 / 实收帐款).
+QString priceCaption(Document type);
+QString dueCaption(Document type);
+QString paidCaption(Document type);
+
+// Refuses (store::Refusal) a line with a negative price, quantity or amount, naming the
+// product and the column: goods are never received or sent back by a negative line.
+void checkLine(Document type, const DocLine &line);
+// The same for every line, and a negative due or paid amount, naming its caption.
+void checkDocument(Document type, const DocumentHeader &h, const QList<DocLine> &lines);
+
+// A product a stock-out would send back more of than is in stock: the lines of its name
+// together, against its 当前库存.
+struct Shortage
+{
+    QString name;
+    Money onHand;
+    Money quantity;
+};
+// The shortages of a stock-out's lines, in the order of the lines. A name without an
+// inventory row is left to the save, which refuses it.
+QList<Shortage> shortages(store::Database &db, const QList<DocLine> &lines);
+// "库存不足：可乐 当前库存3，出库10。是否继续？"; several products are joined by "；".
+QString shortageQuestion(const QList<Shortage> &list);
+inline const QString kShortageCaption = QStringLiteral("库存不足");
+
 // Whether 供货商列表 has a supplier of that name (letter case ignored).
 bool supplierExists(store::Database &db, const QString &name);
 // Asked before saving a document whose unsettled part no supplier's debt would take.
@@ -102,7 +134,8 @@ Money unsettledPart(Money due, Money paid);
 // Books the window's basket as a document: the number of `today`, the header, every line
 // with its inventory move and cost, the supplier's debt, the basket emptied. Runs inside the
 // caller's write transaction and throws on any failure, store::Refusal for a basket without
-// lines, a day without a free number and (stock-out) a product without an inventory row.
+// lines, a negative line or amount (checkDocument()), a day without a free number and
+// (stock-out) a product without an inventory row.
 SavedDocument bookStockIn(store::Database &db, const QString &key, const DocumentHeader &h,
                           const QDate &today);
 SavedDocument bookStockOut(store::Database &db, const QString &key, const DocumentHeader &h,

@@ -1,6 +1,7 @@
 #include "stockdocwindow.h"
 
 #include "itempicker.h"
+#include "products.h"
 
 #include "store/datamodule.h"
 #include "store/recordset.h"
@@ -111,6 +112,8 @@ StockDocWindow::StockDocWindow(const StockDocKind &kind, QWidget *parent)
     DBGridEh1->setSum(db(), stock::basketSumSql(kind.basket), QStringLiteral("合计金额："),
                       stock::basketParams(WindowKey));
     DBGridEh1->grid()->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->setLineCheck(
+        [this] { stock::checkLine(m_kind.type, stock::currentLine(*ADOQuery1)); });
 
     Edit3 = new ui::AmountEdit(kind.dueCaption);
     Edit3->setObjectName(QStringLiteral("Edit3"));
@@ -280,8 +283,10 @@ void StockDocWindow::refillAmounts()
     });
 }
 
-void StockDocWindow::Edit2Change(const QString &text)
+void StockDocWindow::Edit2Change(const QString &typed)
 {
+    // Stored codes carry no blanks around them; a typed one is read the same way.
+    const QString text = stock::productCode(typed);
     if (text.isEmpty())
         return;
     ui::guarded(this, [&] {
@@ -300,7 +305,7 @@ void StockDocWindow::Edit2Change(const QString &text)
 void StockDocWindow::Edit2Enter()
 {
     // A scanner ends its code with Enter: a code that matched is already gone from the box.
-    const QString text = Edit2->text();
+    const QString text = stock::productCode(Edit2->text());
     if (text.isEmpty())
         return;
     ui::info(this, QStringLiteral("没有条形码为“%1”的商品。").arg(text));
@@ -372,6 +377,18 @@ void StockDocWindow::save()
         h.paid = Edit4->value();
         h.handler = ComboBox1->currentText();
         h.remark = Edit5->text();
+        // Refused before any question: the answer would not change the refusal.
+        const QList<stock::DocLine> lines = stock::basketLines(db(), m_kind.basket, WindowKey);
+        stock::checkDocument(m_kind.type, h, lines);
+        // The stock may be known to be wrong: sending back more than it shows is allowed when
+        // the operator says so.
+        if (!in) {
+            const QList<stock::Shortage> shortages = stock::shortages(db(), lines);
+            if (!shortages.isEmpty()
+                && !ui::confirm(this, stock::shortageQuestion(shortages),
+                                stock::kShortageCaption))
+                return;
+        }
         // A debt that no supplier would carry is easily a supplier not chosen.
         const Money unsettled = stock::unsettledPart(h.due, h.paid);
         if (!unsettled.isZero() && !stock::supplierExists(db(), h.supplier)

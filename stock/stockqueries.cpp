@@ -17,7 +17,7 @@ Statement lineSearch(Document type, const LineCriteria &c)
     Statement s{QStringLiteral("select * from %1 where 1=1").arg(linesTable(type)), {}};
     if (c.byName) {
         s.sql += QStringLiteral(" and 品名 like :品名");
-        s.params.push_back({QStringLiteral("品名"), QString(u'%' + c.name + u'%')});
+        s.params.push_back({QStringLiteral("品名"), QString(u'%' + c.name.trimmed() + u'%')});
     }
     if (c.byDate) {
         s.sql += QStringLiteral(" and 时间 between :sj1 and :sj2");
@@ -30,13 +30,13 @@ Statement lineSearch(Document type, const LineCriteria &c)
 Statement stockSearch(const QString &name)
 {
     return {QStringLiteral("select * from 库存总表 where 品名 like :品名"),
-            {{QStringLiteral("品名"), QString(u'%' + name + u'%')}}};
+            {{QStringLiteral("品名"), QString(u'%' + name.trimmed() + u'%')}}};
 }
 
 std::optional<QString> productNameByBarcode(store::Database &db, const QString &barcode)
 {
     const store::Query q = db.query(QStringLiteral("select * from 产品列表 where 条形码=:条形码"),
-                                    {{QStringLiteral("条形码"), barcode}});
+                                    {{QStringLiteral("条形码"), productCode(barcode)}});
     if (q.isEmpty())
         return std::nullopt;
     return q.text(QStringLiteral("品名"));

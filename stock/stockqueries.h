@@ -24,16 +24,17 @@ struct LineCriteria
     QDate to;
 };
 
-// "select * from" the lines table " where 1=1", then the name ("like", "%" + text + "%") and
-// the day range, in that order. Lines carry their day without a time, so the last day's
-// date itself ends the range.
+// "select * from" the lines table " where 1=1", then the name ("like", "%" + text + "%", the
+// text without blanks around it) and the day range, in that order. Lines carry their day
+// without a time, so the last day's date itself ends the range.
 Statement lineSearch(Document type, const LineCriteria &criteria);
 
 inline const QString kAllStock = QStringLiteral("select * from 库存总表");
-// The stock rows whose name contains `name`; an empty name matches every named row.
+// The stock rows whose name contains `name` (blanks around it dropped); an empty name matches
+// every named row.
 Statement stockSearch(const QString &name);
 
-// The 品名 of the product with exactly this barcode, if there is one.
+// The 品名 of the product with exactly this barcode (blanks around it ignored), if there is one.
 std::optional<QString> productNameByBarcode(store::Database &db, const QString &barcode);
 
 } // namespace stock

@@ -15,7 +15,7 @@ const QStringList &auditEventTypes()
         kAuditBillCollected,   kAuditSupplierPayment,  kAuditDocumentDeleted,
         kAuditRedemptionUndone, kAuditOperator,        kAuditRights,
         kAuditBackup,          kAuditRestore,          kAuditInitialization,
-        kAuditLoginFailed,
+        kAuditLoginFailed,     kAuditInitializationRefused, kAuditIdentity,
     };
     return types;
 }

@@ -24,6 +24,8 @@ inline const QString kAuditBackup = QStringLiteral("数据备份");
 inline const QString kAuditRestore = QStringLiteral("数据还原");
 inline const QString kAuditInitialization = QStringLiteral("数据初始化");
 inline const QString kAuditLoginFailed = QStringLiteral("登录失败");
+inline const QString kAuditInitializationRefused = QStringLiteral("初始化密码错误");
+inline const QString kAuditIdentity = QStringLiteral("OEM信息变更");
 
 // Every event type, in the order the audit list offers them.
 const QStringList &auditEventTypes();

@@ -2,6 +2,7 @@
 #include "inifile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -80,6 +81,25 @@ QString shopConnectionString(const QString &dir)
     return dataConnectionString(dir == u"." ? QStringLiteral("data.mdb") : QDir(dir).filePath("data.mdb"));
 }
 
+QString serverSettingsNotice(const QString &dir)
+{
+    const QString file = QDir(dir).filePath(kServerIni);
+    if (!QFileInfo(file).isFile())
+        return {};
+    const QString absent = QStringLiteral("\x01");
+    QString password;
+    try {
+        password = IniFile(file).read(kServerSection, QStringLiteral("password"), absent);
+    } catch (const Error &) {
+        return {}; // an unreadable file is reported when the settings are read
+    }
+    if (password == absent)
+        return {};
+    return QStringLiteral("“%1”中的 password 一行不会被使用，请删除这一行。\n"
+                          "数据库的密码请放在 ~/.pgpass（或环境变量 PGPASSWORD）中。")
+        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+}
+
 QString versionStamp(const QString &text)
 {
     QString s = text;
@@ -91,6 +111,22 @@ QString versionStamp(const QString &text)
 
 using namespace store;
 
+namespace {
+// A folder under the database's name is not a missing file: whoever mends it must know.
+void refuseFolder(const QString &connection)
+{
+    if (connectionStringValue(connection, QStringLiteral("Provider"))
+            .compare(kPostgresProvider, Qt::CaseInsensitive) == 0)
+        return;
+    const QString source = connectionStringValue(connection, QStringLiteral("Data Source"));
+    if (source.isEmpty() || !QFileInfo(source).isDir())
+        return;
+    throw Error(QStringLiteral("“%1”是一个文件夹，不是数据库文件。请把这个文件夹改名或移走，"
+                               "把数据库文件放在这里后重新启动程序。")
+                    .arg(QDir::toNativeSeparators(QFileInfo(source).absoluteFilePath())));
+}
+} // namespace
+
 TDM::TDM(const QString &dataConnection, const QString &patchConnection, QObject *parent)
     : QObject(parent),
       ADOConnection1(new Database(QStringLiteral("ADOConnection1"))),
@@ -100,6 +136,7 @@ TDM::TDM(const QString &dataConnection, const QString &patchConnection, QObject 
       m_patchConnection(patchConnection)
 {
     try {
+        refuseFolder(dataConnection);
         ADOConnection1->open(dataConnection);
         // A shop that cannot save must not get as far as a sale.
         ADOConnection1->requireWritable();

@@ -30,6 +30,9 @@ QString postgresConnectionString(const ServerSettings &s);
 ServerSettings serverFromUrl(const QString &url);
 // The shop's database: the server the folder's server.ini names, else its data.mdb.
 QString shopConnectionString(const QString &dir = QStringLiteral("."));
+// What start-up says about the folder's server.ini before it connects: a password written
+// there is never used and should go. Empty when there is nothing to say.
+QString serverSettingsNotice(const QString &dir = QStringLiteral("."));
 
 // Dots removed: "1.0.3" is release 103.
 QString versionStamp(const QString &text);

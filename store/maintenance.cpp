@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
+#include <optional>
 #include <sqlite3.h>
 
 namespace store {
@@ -30,8 +31,11 @@ public:
     {
         const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
-        if (rc != SQLITE_OK)
-            throw Error(text());
+        if (rc != SQLITE_OK) {
+            const QString failure = text();
+            sqlite3_close(m_db);
+            throw Error(failure);
+        }
         sqlite3_busy_timeout(m_db, Database::BusyTimeoutMs);
     }
     ~RawFile() { sqlite3_close(m_db); }
@@ -255,16 +259,26 @@ void checkRestoreSource(const Database &db, const QString &file)
     if (!open.isEmpty() && fi.canonicalFilePath() == open)
         throw Refusal(
             QStringLiteral("所选文件“%1”就是正在使用的数据文件，数据没有恢复。").arg(native(file)));
+    // The refusals are the advice alone: the engine's English says nothing a shop can act on.
     const QString notOurs = QStringLiteral("所选文件“%1”不是本系统的数据文件（%2），数据没有恢复。");
+    const QString damaged = QStringLiteral("所选文件“%1”已经损坏，数据没有恢复。");
+    std::optional<RawFile> f;
     try {
-        RawFile f(file, true);
-        QStringList tables;
-        try {
-            tables = f.column(QStringLiteral("select name from sqlite_master where type='table'"));
-        } catch (const Error &e) {
-            throw Refusal(QStringLiteral("所选文件“%1”不是数据库文件，数据没有恢复。\n\n%2")
-                              .arg(native(file), e.text()));
-        }
+        f.emplace(file, true);
+    } catch (const Error &) {
+        throw Refusal(QStringLiteral("所选文件“%1”无法打开，数据没有恢复。").arg(native(file)));
+    }
+    // A damaged file often fails while it is read, before the integrity check.
+    const auto corrupt = [&] { return (sqlite3_errcode(f->handle()) & 0xff) == SQLITE_CORRUPT; };
+    QStringList tables;
+    try {
+        tables = f->column(QStringLiteral("select name from sqlite_master where type='table'"));
+    } catch (const Error &) {
+        if (corrupt())
+            throw Refusal(damaged.arg(native(file)));
+        throw Refusal(QStringLiteral("所选文件“%1”不是数据库文件，数据没有恢复。").arg(native(file)));
+    }
+    try {
         QSet<QString> have;
         for (const QString &t : tables)
             have.insert(t.toLower());
@@ -278,21 +292,22 @@ void checkRestoreSource(const Database &db, const QString &file)
             QSet<QString> columns;
             const QString name = QString(t.name).replace(u'\'', QStringLiteral("''"));
             const QString sql = QStringLiteral("select name from pragma_table_info('%1')").arg(name);
-            for (const QString &c : f.column(sql))
+            for (const QString &c : f->column(sql))
                 columns.insert(c.toLower());
             for (const Column &c : t.columns)
                 if (!columns.contains(c.name.toLower()) && !addedLater(t.name, c.name))
                     throw Refusal(notOurs.arg(
                         native(file), QStringLiteral("数据表“%1”缺少字段“%2”").arg(t.name, c.name)));
         }
-        const QStringList problems = f.column(QStringLiteral("PRAGMA integrity_check"));
+        const QStringList problems = f->column(QStringLiteral("PRAGMA integrity_check"));
         if (problems != QStringList{QStringLiteral("ok")})
-            throw Refusal(QStringLiteral("所选文件“%1”已经损坏，数据没有恢复。\n\n%2")
-                              .arg(native(file), problems.mid(0, 5).join(u'\n')));
+            throw Refusal(damaged.arg(native(file)));
     } catch (const Refusal &) {
         throw;
-    } catch (const Error &e) {
-        throw Refusal(QStringLiteral("所选文件“%1”无法打开，数据没有恢复。\n\n%2").arg(native(file), e.text()));
+    } catch (const Error &) {
+        if (corrupt())
+            throw Refusal(damaged.arg(native(file)));
+        throw Refusal(QStringLiteral("所选文件“%1”无法读取，数据没有恢复。").arg(native(file)));
     }
 }
 
@@ -415,8 +430,12 @@ bool initializationCodeAccepted(const QString &typed) { return typed == kInitial
 
 QStringList initializedTables()
 {
-    return {QStringLiteral("销售明细表"), QStringLiteral("入库明细表"), QStringLiteral("出库明细表"),
-            QStringLiteral("采购进货主表"), QStringLiteral("库存总表")};
+    // The records of returns and collected bills go with the sales they describe, the
+    // payments with the supplier documents: left behind, the day's figures would count them
+    // and restarted sale numbers would meet them.
+    return {QStringLiteral("销售明细表"), QStringLiteral("退货记录"), QStringLiteral("签单收款记录"),
+            QStringLiteral("入库明细表"), QStringLiteral("出库明细表"), QStringLiteral("采购进货主表"),
+            QStringLiteral("付款记录"), QStringLiteral("库存总表")};
 }
 
 void initializeData(Database &db)

@@ -52,8 +52,9 @@ inline const QString kInitializationCode = QStringLiteral("506184");
 bool initializationCodeAccepted(const QString &typed);
 // The tables the initialization empties, in order.
 QStringList initializedTables();
-// Empties the business history (sales, stock lines, stock documents, inventory) in one
-// transaction: all five tables or none.
+// Empties the business history (sales with their returns and collected bills, stock lines,
+// stock documents with their payments, inventory) in one transaction: every table or none.
+// The audit trail stays.
 void initializeData(Database &db);
 
 } // namespace store

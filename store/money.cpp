@@ -169,4 +169,18 @@ Money Money::rounded(int decimals) const
     return fromUnits(checkedRange(divRoundHalfEven(m_units, step) * step));
 }
 
+Money notNegative(Money amount, const QString &field)
+{
+    if (amount < Money())
+        throw Refusal(QStringLiteral("“%1”不能是负数").arg(field));
+    return amount;
+}
+
+Money positive(Money amount, const QString &field)
+{
+    if (amount <= Money())
+        throw Refusal(QStringLiteral("“%1”必须大于0").arg(field));
+    return amount;
+}
+
 } // namespace store

@@ -59,6 +59,11 @@ private:
     qint64 m_units = 0;
 };
 
+// Refusals (store::Refusal) of an input's amount by its sign, naming the input's caption
+// `field`: "“实付货款”不能是负数", "“金额”必须大于0". Return the amount when it passes.
+Money notNegative(Money amount, const QString &field);
+Money positive(Money amount, const QString &field);
+
 } // namespace store
 
 Q_DECLARE_METATYPE(store::Money)

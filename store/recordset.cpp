@@ -1001,6 +1001,15 @@ void RecordSet::post()
     const int keyIndex = key ? fieldIndex(key->name) : -1;
     cols.removeAll(keyIndex);
     const int local = localIndex(m_current);
+    std::optional<Transaction> tx;
+    if (m_rowCheck) {
+        if (!m_db.inTransaction())
+            tx.emplace(m_db);
+        QStringList changed;
+        for (int c : std::as_const(cols))
+            changed << m_fields[c];
+        m_rowCheck(changed);
+    }
     if (m_state == State::Insert) {
         QStringList names, marks;
         for (int c : cols) {
@@ -1015,6 +1024,8 @@ void RecordSet::post()
         m_db.exec(sql, params);
         // A server's row without an identity has no number to ask for.
         const qint64 id = keyIndex >= 0 || m_db.engine() == Engine::Sqlite ? m_db.lastInsertId() : -1;
+        if (tx)
+            tx->commit();
         if (keyIndex >= 0)
             stored[keyIndex] = id;
         m_local[local].rowid = id;
@@ -1032,6 +1043,8 @@ void RecordSet::post()
             if (m_db.exec(sql, params) == 0)
                 throw Error(kRowGone);
         }
+        if (tx)
+            tx->commit();
         storeRow(m_current, stored);
     }
     m_buffer.clear();
@@ -1039,6 +1052,11 @@ void RecordSet::post()
     m_dirty.clear();
     setState(State::Browse);
     emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+}
+
+void RecordSet::setRowCheck(std::function<void(const QStringList &)> check)
+{
+    m_rowCheck = std::move(check);
 }
 
 void RecordSet::storeRow(int row, const QVariantList &values)

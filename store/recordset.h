@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <functional>
 #include <optional>
 
 namespace store {
@@ -98,6 +99,10 @@ public:
     void edit(); // on an empty set this starts a new row instead
     void setField(const QString &field, const QVariant &value);
     void post(); // throws; the row stays in its edit state when the post fails
+    // Runs in post() once the typed values are converted and before anything is written, with
+    // the fields the row changes; it refuses the row by throwing. The check and the write hold
+    // the write lock together, so what the check reads still holds when the row is written.
+    void setRowCheck(std::function<void(const QStringList &changed)> check);
     void cancel();
     void remove();
     bool isEditing() const { return m_state == State::Insert || m_state == State::Edit; }
@@ -222,6 +227,7 @@ private:
     QVariantList m_buffer;
     QVariantList m_original; // the row being edited as it was read
     QSet<int> m_dirty;
+    std::function<void(const QStringList &)> m_rowCheck;
     QString m_sort;
     QHash<QString, QString> m_titles;
     QHash<QString, ColumnType> m_types;

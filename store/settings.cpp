@@ -65,6 +65,25 @@ void saveShopSettings(const ShopSettings &s)
     ini.write(kPort, kKey, s.port);
 }
 
+namespace {
+const QString kBackupSection = QStringLiteral("数据备份");
+const QString kBackupFolder = QStringLiteral("文件夹");
+} // namespace
+
+QString readBackupFolder()
+{
+    try {
+        return IniFile(szIniPath()).read(kBackupSection, kBackupFolder, QString());
+    } catch (const Error &) {
+        return {};
+    }
+}
+
+void writeBackupFolder(const QString &folder)
+{
+    IniFile(szIniPath()).write(kBackupSection, kBackupFolder, folder);
+}
+
 bool readPrintSwitch()
 {
     // An unreadable file reads as no setting: receipts stay off until the box is ticked.

@@ -25,6 +25,12 @@ void loadShopSettings();
 // throws "Unable to write to <path>" and the later ones are not attempted.
 void saveShopSettings(const ShopSettings &s);
 
+// sz.ini: the folder of this workstation's last backup, where the backup and restore dialogs
+// start; empty when none was made or the file cannot be read.
+QString readBackupFolder();
+// Throws "Unable to write to <path>" when sz.ini cannot be written.
+void writeBackupFolder(const QString &folder);
+
 // tsyq.ini: whether the checkout prints a receipt; a missing or unreadable file means no.
 bool readPrintSwitch();
 void writePrintSwitch(bool print);

@@ -225,8 +225,10 @@ void TFwanglai_zhangwu::Button2Click()
 
 void TFwanglai_zhangwu::Button3Click()
 {
-    if (!ADOQuery1->isOpen() || ADOQuery1->eof())
+    if (!ADOQuery1->isOpen() || ADOQuery1->eof()) {
+        ui::info(this, suppliers::kNoDocumentToDelete);
         return;
+    }
     if (!ui::confirm(this, QStringLiteral("确实要删除该单据吗？"), QStringLiteral("viravu")))
         return;
     QString number;

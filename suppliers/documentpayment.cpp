@@ -130,7 +130,8 @@ void TFdanjv_fukuan::Button1Click()
     const QString caption = Label7->text().remove(u' ').remove(u'：');
     store::Money amount;
     try {
-        amount = store::Money::parse(Edit1->text(), caption);
+        // Nothing paid is no payment, and a negative one would move the debt the wrong way.
+        amount = store::positive(store::Money::parse(Edit1->text(), caption), caption);
     } catch (const store::Error &e) {
         ui::showError(this, e.text());
         Edit1->setFocus();

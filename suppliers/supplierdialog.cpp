@@ -1,6 +1,7 @@
 #include "supplierdialog.h"
 
 #include "store/error.h"
+#include "store/schema.h"
 #include "ui/amountedit.h"
 #include "ui/enterkeys.h"
 #include "ui/messages.h"
@@ -11,6 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+const QString kSuppliers = QStringLiteral("供货商列表");
+} // namespace
 
 TFgonghuoshang_add::TFgonghuoshang_add(QWidget *parent) : QDialog(parent)
 {
@@ -23,6 +28,9 @@ TFgonghuoshang_add::TFgonghuoshang_add(QWidget *parent) : QDialog(parent)
         auto *e = new QLineEdit;
         e->setObjectName(field);
         e->setMinimumWidth(260);
+        // Typing stops where the column ends.
+        if (const int limit = store::textLimit(kSuppliers, field); limit > 0)
+            e->setMaxLength(limit);
         form->addRow(caption, e);
         m_bindings.push_back({e, field, {}});
         return e;
@@ -102,6 +110,18 @@ void TFgonghuoshang_add::Button1Click()
     if (!m_rs)
         return;
     const bool adding = m_rs->state() == store::RecordSet::State::Insert;
+    // A text longer than its column is refused before anything is written.
+    for (const Binding &b : std::as_const(m_bindings)) {
+        if (b.edit->text() == b.loaded)
+            continue;
+        try {
+            store::checkTextLength(kSuppliers, b.field, b.edit->text());
+        } catch (const store::Refusal &r) {
+            ui::info(this, r.text());
+            b.edit->setFocus();
+            return;
+        }
+    }
     store::Money opening;
     if (adding) {
         // An empty box is no debt; a number that is not one is refused here, before any write.

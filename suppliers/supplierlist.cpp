@@ -2,6 +2,7 @@
 
 #include "placement.h"
 #include "supplierdialog.h"
+#include "supplierops.h"
 #include "supplierpayment.h"
 
 #include "store/datamodule.h"
@@ -146,6 +147,11 @@ void TFgonghuoshang_list::N2Click()
 
 void TFgonghuoshang_list::N3Click()
 {
+    // Nothing to ask about when there is nothing to delete.
+    if (!ADOQuery1->isOpen() || ADOQuery1->eof()) {
+        ui::info(this, suppliers::kNoSupplierToDelete);
+        return;
+    }
     if (!ui::confirm(this, QStringLiteral("确实要删除吗？"), QStringLiteral("zoru2008")))
         return;
     qint64 next = 0;

@@ -85,6 +85,7 @@ Money supplierDebt(Database &db, qint64 id)
 
 void paySupplier(Database &db, qint64 id, Money amount, const PaymentNote &note)
 {
+    store::positive(amount, kPaymentAmount);
     store::Transaction tx(db);
     const Query s = db.query(QStringLiteral("select * from 供货商列表 where 编号=:编号"),
                              {{"编号", id}});
@@ -116,6 +117,7 @@ std::optional<Document> findDocument(Database &db, const QString &number)
 
 void payDocument(Database &db, const QString &number, Money amount, const PaymentNote &note)
 {
+    store::positive(amount, kPaymentAmount);
     store::Transaction tx(db);
     const std::optional<Document> d = findDocument(db, number);
     if (!d)

@@ -26,6 +26,8 @@ inline const QString kReceivedDocument = QStringLiteral("单据收款");
 inline const QString kSupplierGone = QStringLiteral("该供货商已被删除，没有打款。");
 inline const QString kDocumentGone = QStringLiteral("该单据已被删除，没有付款。");
 inline const QString kDocumentAlreadyGone = QStringLiteral("该单据已被删除。");
+inline const QString kNoSupplierToDelete = QStringLiteral("没有可删除的供货商。");
+inline const QString kNoDocumentToDelete = QStringLiteral("没有可删除的单据。");
 inline const QString kDocumentNoTwice =
     QStringLiteral("单据编号%1有%2张单据，无法确定删除哪一张，没有删除。");
 
@@ -37,10 +39,14 @@ struct PaymentNote
     QString remark;
 };
 
+// The amount a refused payment names: 付款记录.金额.
+inline const QString kPaymentAmount = QStringLiteral("金额");
+
 // The supplier's debt as stored; a supplier without a debt owes 0.
 Money supplierDebt(store::Database &db, qint64 id);
 // Takes `amount` off the stored debt of supplier `id` and records the payment, in one write
-// transaction. Throws store::Refusal (kSupplierGone) when the supplier is no longer there.
+// transaction. Throws store::Refusal for an amount of 0 or less, and (kSupplierGone) when the
+// supplier is no longer there.
 void paySupplier(store::Database &db, qint64 id, Money amount, const PaymentNote &note);
 
 // A supplier document's header.
@@ -61,7 +67,8 @@ std::optional<Document> findDocument(store::Database &db, const QString &number)
 
 // Settles `amount` on the document: its paid (or received) amount and the debt of its
 // supplier's name move together, and the payment is recorded, in one write transaction.
-// Throws store::Refusal (kDocumentGone) when the document is no longer there.
+// Throws store::Refusal for an amount of 0 or less, and (kDocumentGone) when the document is
+// no longer there.
 void payDocument(store::Database &db, const QString &number, Money amount,
                  const PaymentNote &note);
 

@@ -110,7 +110,8 @@ void TFgonghuoshang_dakuan::Button1Click()
 {
     store::Money amount;
     try {
-        amount = Edit2->value();
+        // Nothing paid is no payment, and a negative one would raise the debt.
+        amount = store::positive(Edit2->value(), Edit2->field());
     } catch (const store::Error &e) {
         ui::showError(this, e.text());
         Edit2->setFocus();

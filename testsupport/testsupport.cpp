@@ -35,9 +35,9 @@ QString ScriptedMessages::openFile(QWidget *, const QString &title, const QStrin
 }
 
 QString ScriptedMessages::saveFile(QWidget *, const QString &title, const QString &dir,
-                                  const QString &)
+                                  const QString &, Overwrite overwrite)
 {
-    shown.push_back({QStringLiteral("save"), title, QString(), dir});
+    shown.push_back({QStringLiteral("save"), title, QString(), dir, overwrite == Overwrite::Ask});
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 

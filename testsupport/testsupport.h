@@ -24,6 +24,7 @@ public:
         QString text;
         QString caption;
         QString dir; // where a file dialog starts
+        bool asksOverwrite = true; // a save dialog's question before replacing a file
     };
     QList<Shown> shown;
     QList<bool> answers;   // next answers to ask(); OK when the list is empty
@@ -38,7 +39,8 @@ public:
     bool ask(QWidget *, const QString &text, const QString &caption) override;
     void error(QWidget *, const QString &text) override;
     QString openFile(QWidget *, const QString &title, const QString &, const QString &) override;
-    QString saveFile(QWidget *, const QString &title, const QString &, const QString &) override;
+    QString saveFile(QWidget *, const QString &title, const QString &, const QString &,
+                     Overwrite overwrite = Overwrite::Ask) override;
     // Recorded with the layout's name as text; the preview closes without printing.
     void preview(QWidget *, const ui::ReportLayout &layout) override;
     std::unique_ptr<ui::ProgressView> progress(QWidget *, const QString &text) override;

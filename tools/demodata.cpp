@@ -172,6 +172,11 @@ void addMadeUpProducts(store::Database &db, qint64 count)
 void addDemoData(store::Database &db, qint64 products)
 {
     store::Transaction tx(db);
+    // The shop's name is every window's caption: a demo should look like a shop.
+    db.exec(QStringLiteral("update 类型 set 程序全称=:a, 公司全称=:b, 电话=:c, QQ=:d, EMAIL=:e, 网站=:f"),
+            {{"a", QStringLiteral("惠民超市收银系统")}, {"b", QStringLiteral("惠民便民超市有限公司")},
+             {"c", QStringLiteral("0571-88886666")}, {"d", QStringLiteral("800012345")},
+             {"e", QStringLiteral("service@example.com")}, {"f", QStringLiteral("www.example.com")}});
     int n = 0;
     for (const Product &p : kProducts) {
         if (n >= products)

@@ -146,6 +146,8 @@ bool DocLinesGrid::postLine()
         return false;
     const bool ok = guarded(this, [this] {
         setAmount();
+        if (m_lineCheck)
+            m_lineCheck();
         m_rs->post();
     });
     if (!ok) {

@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QWidget>
+#include <functional>
 
 namespace store { class RecordSet; }
 
@@ -35,6 +36,10 @@ public:
     // The footer's statement, e.g. "select sum(金额) as cc from 入库临时表", and its caption.
     void setSum(store::Database &db, const QString &sql, const QString &caption,
                 const store::Params &params = {});
+
+    // Runs when a line is about to be posted, its amount computed; throws store::Error to
+    // refuse the line, which postLine() then reports and takes back.
+    void setLineCheck(std::function<void()> check) { m_lineCheck = std::move(check); }
 
     // Computes the current row's amount, posts it and updates the footer. On a failure (a
     // text that is no number, an amount out of range) the error is shown and the row goes
@@ -66,6 +71,7 @@ private:
     store::Params m_sumParams;
     QString m_sumCaption;
     store::Money m_total;
+    std::function<void()> m_lineCheck;
     bool m_settingAmount = false;
     bool m_postFailed = false;
 };

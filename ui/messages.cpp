@@ -54,9 +54,12 @@ public:
         return QFileDialog::getOpenFileName(parent, title, dir, filter);
     }
     QString saveFile(QWidget *parent, const QString &title, const QString &dir,
-                     const QString &filter) override
+                     const QString &filter, Overwrite overwrite) override
     {
-        return QFileDialog::getSaveFileName(parent, title, dir, filter);
+        const QFileDialog::Options options = overwrite == Overwrite::NeverReplaced
+            ? QFileDialog::DontConfirmOverwrite
+            : QFileDialog::Options();
+        return QFileDialog::getSaveFileName(parent, title, dir, filter, nullptr, options);
     }
     void preview(QWidget *parent, const ReportLayout &layout) override
     {

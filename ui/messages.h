@@ -40,8 +40,11 @@ public:
     // File dialogs; an empty result means cancelled.
     virtual QString openFile(QWidget *parent, const QString &title, const QString &dir,
                              const QString &filter) = 0;
+    // Whether the save dialog asks before a chosen file is replaced: not where the caller
+    // never replaces one.
+    enum class Overwrite { Ask, NeverReplaced };
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &dir,
-                             const QString &filter) = 0;
+                             const QString &filter, Overwrite overwrite = Overwrite::Ask) = 0;
     // A print preview of the layout, with printing on the default printer and PDF export.
     virtual void preview(QWidget *parent, const ReportLayout &layout) = 0;
     // A modal progress box with "取消", shown while the returned view lives and the work

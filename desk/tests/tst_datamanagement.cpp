@@ -2,6 +2,7 @@
 #include "desk/datamanagement.h"
 #include "desk/identitywindow.h"
 #include "desk/initializationdialog.h"
+#include "store/audit.h"
 #include "store/datamodule.h"
 #include "store/maintenance.h"
 #include "store/recordset.h"
@@ -115,7 +116,8 @@ private slots:
     }
 
     // 周一 -> 周一.mdb, then a copy beside it; an existing 备份.mdb chosen -> 备份.mdb.mdb. The
-    // dialog starts in the shop's folder.
+    // dialog starts in the shop's folder, then where the last backup went, and never asks about
+    // replacing a file.
     void backupNames_data()
     {
         QTest::addColumn<QStringList>("chosen");
@@ -141,7 +143,8 @@ private slots:
             QCOMPARE(f.messages.shown.size(), 2);
             QCOMPARE(f.messages.shown[0].kind, QString("save"));
             QCOMPARE(f.messages.shown[0].text, QString("选择备份路径和文件名"));
-            QCOMPARE(f.messages.shown[0].dir, shopFolder(f));
+            QCOMPARE(f.messages.shown[0].dir, i == 0 ? shopFolder(f) : f.dir());
+            QVERIFY(!f.messages.shown[0].asksOverwrite);
             QCOMPARE(f.messages.shown[1].caption, QString("成功"));
             const QString file = QDir::toNativeSeparators(f.path(written[i]));
             QCOMPARE(f.messages.shown[1].text, QString("数据文件备份成功！\n\n备份文件：%1").arg(file));
@@ -150,6 +153,34 @@ private slots:
         const QByteArray untouched = QCryptographicHash::hash("older backup", QCryptographicHash::Sha256);
         QCOMPARE(digest(f.path("备份.mdb")), untouched);
         QVERIFY(!w.ProgressBar1->isVisible());
+    }
+
+    // Both dialogs start where this workstation's last backup went; a failed or cancelled
+    // backup, or a folder since removed, leaves the shop's folder as the start.
+    void dialogsStartInTheLastBackupFolder()
+    {
+        testsupport::ShopFixture f;
+        Tshujv_guanli w;
+        w.show();
+        const auto startedIn = [&](QPushButton *button) {
+            f.messages.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            return f.messages.shown.isEmpty() ? QString() : f.messages.shown[0].dir;
+        };
+        QCOMPARE(startedIn(w.Button1), shopFolder(f));
+        f.messages.fileNames = {f.path("没有的文件夹/周一")};
+        QCOMPARE(startedIn(w.Button1), shopFolder(f));
+        QCOMPARE(startedIn(w.Button1), shopFolder(f));
+
+        QVERIFY(QDir().mkpath(f.path("备份/十二月")));
+        f.messages.fileNames = {f.path("备份/十二月/周一")};
+        QCOMPARE(startedIn(w.Button1), shopFolder(f));
+        QVERIFY(QFile::exists(f.path("备份/十二月/周一.mdb")));
+        QCOMPARE(startedIn(w.Button1), f.path("备份/十二月"));
+        QCOMPARE(startedIn(w.Button2), f.path("备份/十二月"));
+
+        QVERIFY(QDir(f.path("备份")).removeRecursively());
+        QCOMPARE(startedIn(w.Button1), shopFolder(f));
     }
 
     void backupCancelledOrFailing()
@@ -185,7 +216,9 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 2);
         QCOMPARE(f.messages.shown[0].text, QString("选择备份文件"));
         QCOMPARE(f.messages.shown[0].dir, shopFolder(f));
-        QVERIFY(f.messages.shown[1].text.contains("不是数据库文件，数据没有恢复"));
+        // The advice only, without the engine's English.
+        QCOMPARE(f.messages.shown[1].text, QString("所选文件“%1”不是数据库文件，数据没有恢复。")
+                                               .arg(QDir::toNativeSeparators(f.path("周一.mdb"))));
         QCOMPARE(f.messages.shown[1].caption, QString("错误"));
         QCOMPARE(digest(f.path("data.mdb")), before);
         QCOMPARE(count(f.db(), "产品列表"), 1);
@@ -234,20 +267,24 @@ private slots:
         QVERIFY(w.Button2->isEnabled());
     }
 
-    // The code exactly, then OK: the five tables are emptied and the window closes. A wrong or
-    // padded code, or Cancel, deletes nothing and leaves the window open.
+    // The code exactly, then OK: the history is emptied and the window closes. A wrong or
+    // padded code, or Cancel, deletes nothing and leaves the window open; a wrong code goes on
+    // the trail like a failed login, without what was typed.
     void initialization_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("emptied");
+        QTest::addColumn<QString>("event"); // on the trail afterwards; empty: nothing
         const QString q = "初始化数据将删除所有销售数据，确实要初始化吗？";
-        QTest::newRow("the code") << "506184" << true << QStringList{q, "数据初始化完毕！！"} << true;
-        QTest::newRow("the code, Cancel") << "506184" << false << QStringList{q} << false;
-        QTest::newRow("wrong") << "123456" << true << QStringList{"密码错误"} << false;
-        QTest::newRow("leading blank") << " 506184" << true << QStringList{"密码错误"} << false;
-        QTest::newRow("trailing blank") << "506184 " << true << QStringList{"密码错误"} << false;
+        const QString refused = store::kAuditInitializationRefused;
+        QTest::newRow("the code") << "506184" << true << QStringList{q, "数据初始化完毕！！"} << true
+                                  << store::kAuditInitialization;
+        QTest::newRow("the code, Cancel") << "506184" << false << QStringList{q} << false << "";
+        QTest::newRow("wrong") << "123456" << true << QStringList{"密码错误"} << false << refused;
+        QTest::newRow("leading blank") << " 506184" << true << QStringList{"密码错误"} << false << refused;
+        QTest::newRow("trailing blank") << "506184 " << true << QStringList{"密码错误"} << false << refused;
     }
     void initialization()
     {
@@ -255,6 +292,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(QStringList, messages);
         QFETCH(bool, emptied);
+        QFETCH(QString, event);
         DeskFixture d;
         d.grantAll();
         store::Database &db = d.shop.db();
@@ -284,6 +322,12 @@ private slots:
         for (const QString &t : store::initializedTables())
             QCOMPARE(count(db, t), emptied ? 0 : 1);
         QCOMPARE(count(db, "产品列表"), 1);
+        const store::Query trail = db.query("select * from 操作日志");
+        QCOMPARE(trail.recordCount(), event.isEmpty() ? 0 : 1);
+        if (event.isEmpty())
+            return;
+        QCOMPARE(trail.text("事件类型"), event);
+        QVERIFY(!trail.text("内容").contains(code.trimmed()));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "desk/identitywindow.h"
 #include "store/datamodule.h"
 #include "testsupport/testmain.h"
+#include "demodata.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +146,99 @@ private slots:
         QVERIFY(d.about->isVisible());
         QTest::mouseClick(d.about->Button2, Qt::LeftButton);
         QVERIFY(!d.about->isVisible());
+    }
+
+    // The shop's name is a system setting: without the right of 系统设置 neither the tool
+    // button nor the About box's button opens the window.
+    void identityNeedsTheSystemSettingsRight()
+    {
+        IdentityFixture d;
+        quanxian[5] = "110111";
+        d.main->applyRights();
+        QVERIFY(!d.main->action("工具栏/OEM修改")->isEnabled());
+        d.about->show();
+        QVERIFY(!d.about->Button1->isEnabled());
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                opened = true;
+                w->close();
+            }
+        });
+        d.about->Button1Click();
+        QTest::qWait(0);
+        QVERIFY(!opened);
+        d.about->close();
+
+        quanxian[5] = "111111";
+        d.main->applyRights();
+        QVERIFY(d.main->action("工具栏/OEM修改")->isEnabled());
+        d.about->show();
+        QVERIFY(d.about->Button1->isEnabled());
+    }
+
+    void emptyNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void emptyNameIsRefused()
+    {
+        QFETCH(QString, name);
+        IdentityFixture d;
+        d.oem->show();
+        d.oem->DBEdit1->setText(name);
+        d.oem->DBEdit3->setText("110");
+        QTest::mouseClick(d.oem->Button1, Qt::LeftButton);
+        QCOMPARE(d.shop.messages.texts(), QStringList{"程序全称不能为空"});
+        QVERIFY(d.oem->isVisible());
+        QCOMPARE(storedRow(d.shop.db()),
+                 (QStringList{"好又多收银", "好又多超市", "", "12345", "a@b.cn", "www.hyd.cn"}));
+        QCOMPARE(d.main->windowTitle(), QString("好又多收银"));
+        QCOMPARE(d.shop.db().query("select count(*) as n from 操作日志").integer("n"), 0);
+    }
+
+    // The trail says who changed what from what; a field typed back to its value is no change.
+    void aChangeGoesOnTheTrail()
+    {
+        IdentityFixture d;
+        caozuoyuan = "admin";
+        d.oem->show();
+        d.oem->DBEdit1->setText("万家福收银");
+        d.oem->DBEdit2->setText("别的");
+        d.oem->DBEdit2->setText("好又多超市");
+        d.oem->DBEdit3->setText("110");
+        QTest::mouseClick(d.oem->Button1, Qt::LeftButton);
+        QVERIFY(!d.oem->isVisible());
+        const store::Query e = d.shop.db().query("select * from 操作日志");
+        QCOMPARE(e.recordCount(), 1);
+        QCOMPARE(e.text("事件类型"), QString("OEM信息变更"));
+        QCOMPARE(e.text("操作员"), QString("admin"));
+        QCOMPARE(e.text("内容"), QString("程序全称：好又多收银 改为 万家福收银；电话： 改为 110"));
+
+        // Typed and typed back: the row is written as it was, and nothing goes on the trail.
+        d.oem->show();
+        d.oem->DBEdit5->setText("x@y.cn");
+        d.oem->DBEdit5->setText("a@b.cn");
+        QTest::mouseClick(d.oem->Button1, Qt::LeftButton);
+        QVERIFY(!d.oem->isVisible());
+        QCOMPARE(d.shop.db().query("select count(*) as n from 操作日志").integer("n"), 1);
+    }
+
+    // A new shop keeps the plain defaults; the demo shop (newshop --demo) looks like a shop.
+    void demoShopIsNamedLikeAShop()
+    {
+        DeskFixture d;
+        QCOMPARE(storedRow(d.shop.db()), (QStringList{"超市收银管理系统", "本店", "", "", "", ""}));
+        addDemoData(d.shop.db(), 0);
+        QCOMPARE(storedRow(d.shop.db()),
+                 (QStringList{"惠民超市收银系统", "惠民便民超市有限公司", "0571-88886666", "800012345",
+                              "service@example.com", "www.example.com"}));
+        d.login->show();
+        d.grantAll();
+        d.main->show();
+        QCOMPARE(d.main->windowTitle(), QString("惠民超市收银系统"));
     }
 
     void emptyTableHasNothingToSet()

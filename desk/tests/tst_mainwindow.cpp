@@ -66,11 +66,14 @@ private slots:
         QTest::newRow("Right1 starts with 0: sales item and button")
             << QStringList{"01111", all, all, all, all, all}
             << QStringList{"日常工作/销售", "工具栏/商品销售(空格)"};
-        QTest::newRow("Right5 000000: every system item, OEM stays")
+        QTest::newRow("Right5 000000: every system item and OEM修改")
             << QStringList{all, all, all, all, "000000", all}
             << QStringList{"系统设置/权限管理", "系统设置/修改密码", "系统设置/系统设置",
                            "系统设置/数据初始化", "系统设置/数据备份", "系统设置/数据还原",
-                           "系统设置/操作日志"};
+                           "系统设置/操作日志", "工具栏/OEM修改"};
+        QTest::newRow("without 系统设置: OEM修改 goes with it")
+            << QStringList{all, all, all, all, "110111", all}
+            << QStringList{"系统设置/系统设置", "工具栏/OEM修改"};
         QTest::newRow("any character but 0 grants")
             << QStringList{"2x 9a", "11111", "Y1", "11111", "111111", "11"} << QStringList();
         QTest::newRow("short string: missing positions deny")

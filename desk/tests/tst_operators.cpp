@@ -200,6 +200,7 @@ private slots:
         QTest::addColumn<QStringList>("inputs"); // name, password, repeat
         QTest::addColumn<QString>("refusal");
         QTest::newRow("no name") << QStringList{"", "1", "1"} << "请输入用户名";
+        QTest::newRow("blank name") << QStringList{" ", "1", "1"} << "请输入用户名";
         QTest::newRow("no password") << QStringList{"小王", "", ""} << "请输入密码";
         QTest::newRow("repeat differs") << QStringList{"小王", "1", "2"} << "两次密码输入的不一致！！";
         QTest::newRow("taken, other case") << QStringList{"ADMIN", "1", "1"} << "此用户名已经存在！！";
@@ -224,22 +225,33 @@ private slots:
             QCOMPARE(q.text(QString("Right%1").arg(i)), QString(31, u'0'));
     }
 
+    // Each edit of xiaoli (password 1): the refusal, or what the trail says changed.
     void editRefusals_data()
     {
         QTest::addColumn<QStringList>("inputs"); // new name, password, repeat
         QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("event"); // empty: none
         QTest::newRow("another's name, other case")
-            << QStringList{"Admin", "9", "9"} << "此用户名已经存在！！";
-        QTest::newRow("repeat differs") << QStringList{"小王", "9", "8"} << "两次密码输入的不一致！！";
-        QTest::newRow("own name in other case") << QStringList{"XIAOLI", "9", "9"} << "";
-        QTest::newRow("new name") << QStringList{"小王", "9", "9"} << "";
+            << QStringList{"Admin", "9", "9"} << "此用户名已经存在！！" << "";
+        QTest::newRow("repeat differs") << QStringList{"小王", "9", "8"} << "两次密码输入的不一致！！" << "";
+        QTest::newRow("empty name") << QStringList{"", "1", "1"} << "请输入用户名" << "";
+        QTest::newRow("blank name") << QStringList{"  ", "9", "9"} << "请输入用户名" << "";
+        QTest::newRow("own name in other case")
+            << QStringList{"XIAOLI", "9", "9"} << "" << "操作员 xiaoli 改名为 XIAOLI，并修改密码";
+        QTest::newRow("new name and password")
+            << QStringList{"小王", "9", "9"} << "" << "操作员 xiaoli 改名为 小王，并修改密码";
+        QTest::newRow("new name only") << QStringList{"小王", "1", "1"} << "" << "操作员 xiaoli 改名为 小王";
+        QTest::newRow("password only") << QStringList{"xiaoli", "9", "9"} << "" << "修改操作员 xiaoli 的密码";
+        QTest::newRow("nothing changed") << QStringList{"xiaoli", "1", "1"} << "" << "";
     }
     void editRefusals()
     {
         QFETCH(QStringList, inputs);
         QFETCH(QString, refusal);
+        QFETCH(QString, event);
         ShopFixture f;
         addCashier(f.db(), "xiaoli", "1");
+        f.db().exec("delete from 操作日志");
         const qint64 id = f.db().query("select * from 登陆表 where 用户名='xiaoli'").integer("id");
         QString old;
         const auto update = [&] {
@@ -251,6 +263,26 @@ private slots:
         QCOMPARE(q.text("密码"), refusal.isEmpty() ? inputs[1] : QString("1"));
         QCOMPARE(old, refusal.isEmpty() ? QString("xiaoli") : QString());
         QCOMPARE(f.db().query("select count(*) as n from 登陆表").integer("n"), 2);
+        QStringList trail;
+        for (store::Query e = f.db().query("select * from 操作日志"); !e.eof(); e.next())
+            trail << e.text("内容");
+        QCOMPARE(trail, event.isEmpty() ? QStringList() : QStringList{event});
+    }
+
+    // The dialog keeps an emptied name: it says what is missing, not "修改完毕".
+    void editDialogRefusesAnEmptyName()
+    {
+        ShopFixture f;
+        addCashier(f.db(), "xiaoli", "1");
+        Tcaozuoyuan_add edit;
+        edit.EditId = f.db().query("select * from 登陆表 where 用户名='xiaoli'").text("id");
+        edit.show();
+        QCOMPARE(edit.Edit1->text(), QString("xiaoli"));
+        edit.Edit1->clear();
+        QTest::mouseClick(edit.Button1, Qt::LeftButton);
+        QCOMPARE(f.messages.texts(), QStringList{"请输入用户名"});
+        QVERIFY(edit.isVisible());
+        QVERIFY(!f.db().query("select * from 登陆表 where 用户名='xiaoli'").isEmpty());
     }
 
     void loggedInNameFollowsItsRow_data()
@@ -391,7 +423,7 @@ private slots:
         for (const desk::GatedElement &e : desk::gatedElements())
             QVERIFY2(!d.main->action(e.path)->isEnabled(), qPrintable(e.path));
         QVERIFY(d.main->action("工具栏/退出")->isEnabled());
-        QVERIFY(d.main->action("工具栏/OEM修改")->isEnabled());
+        QVERIFY(!d.main->action("工具栏/OEM修改")->isEnabled());
     }
 
     void deleting_data()
@@ -408,8 +440,10 @@ private slots:
         QTest::newRow("admin, as another operator")
             << "xiaoli" << "admin" << true << QStringList{q} << true;
         QTest::newRow("answered Cancel") << "admin" << "xiaoli" << false << QStringList{q} << false;
-        QTest::newRow("a group node deletes nothing")
-            << "admin" << "1. 日常工作" << true << QStringList{q} << false;
+        QTest::newRow("a group node: refused before asking")
+            << "admin" << "1. 日常工作" << true << QStringList{"请先选择要删除的操作员"} << false;
+        QTest::newRow("nothing chosen: refused before asking")
+            << "admin" << "" << true << QStringList{"请先选择要删除的操作员"} << false;
     }
     void deleting()
     {
@@ -424,8 +458,10 @@ private slots:
         Tcaozuoyuan_list list;
         list.show();
         const bool groupNode = node.startsWith("1.");
-        chooseGroup(&list, groupNode ? "admin" : node, 1);
-        if (!groupNode)
+        chooseGroup(&list, groupNode || node.isEmpty() ? "admin" : node, 1);
+        if (node.isEmpty())
+            list.TreeView1->setCurrentItem(nullptr);
+        else if (!groupNode)
             list.TreeView1->setCurrentItem(operatorNode(&list, node));
         f.messages.answers = {answer};
         QTest::mouseClick(list.Button2, Qt::LeftButton);

@@ -51,6 +51,42 @@ private slots:
         QCOMPARE(got, result);
     }
 
+    // Members: 甲 1, 乙 Ab, 丙 without a card, 丁 30, 戊 30. A card's holder is found as the
+    // checkout finds it, exactly but for letter case; the member itself is no holder.
+    void cardTakenBy_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<int>("except"); // the nth member added; 0: a new member
+        QTest::addColumn<QString>("holder"); // empty: free
+        QTest::newRow("held") << "1" << 0 << "甲";
+        QTest::newRow("its own card") << "1" << 1 << "";
+        QTest::newRow("letter case ignored") << "aB" << 0 << "乙";
+        QTest::newRow("part of a card is free") << "3" << 0 << "";
+        QTest::newRow("no card is nobody's") << "" << 0 << "";
+        QTest::newRow("shared: the first other") << "30" << 0 << "丁";
+        QTest::newRow("shared: the other one") << "30" << 4 << "戊";
+    }
+    void cardTakenBy()
+    {
+        QFETCH(QString, card);
+        QFETCH(int, except);
+        QFETCH(QString, holder);
+        ShopFixture f;
+        QList<qint64> ids;
+        for (const auto &[no, name] : {std::pair{"1", "甲"}, {"Ab", "乙"}, {"", "丙"},
+                                       {"30", "丁"}, {"30", "戊"}})
+            ids << addMember(f.db(), no, name);
+        const std::optional<qint64> exceptId =
+            except ? std::optional<qint64>(ids[except - 1]) : std::nullopt;
+        QCOMPARE(members::cardTakenBy(f.db(), card, exceptId).value_or(QString()), holder);
+        try {
+            members::refuseTakenCard(f.db(), card, exceptId);
+            QVERIFY(holder.isEmpty());
+        } catch (const store::Refusal &r) {
+            QCOMPARE(r.text(), QString("会员卡号“%1”已被客户“%2”使用").arg(card, holder));
+        }
+    }
+
     // Relative updates: each step starts from what is stored now.
     void pointsAndStoredValue()
     {

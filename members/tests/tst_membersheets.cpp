@@ -65,8 +65,10 @@ private slots:
         f.messages.fileNames << f.path("m.xlsx");
         f.messages.clear();
         QTest::mouseClick(list.Button5, Qt::LeftButton);
-        QCOMPARE(f.messages.texts(), (QStringList{members::kMemberImportHint, "excel文件成批导入",
-                                                  "正在导入客户资料……"}));
+        QCOMPARE(f.messages.texts(),
+                 (QStringList{members::kMemberImportHint, "excel文件成批导入",
+                              "正在导入客户资料……",
+                              "导入完成：2条记录\n第4行的联系地址为空，导入在此停止"}));
         const QString n = "<null>";
         QCOMPARE(stored(f.db()),
                  (QList<QStringList>{
@@ -126,6 +128,80 @@ private slots:
                          "导入在此行停止：此前的1行已导入，此行及以后的行未导入。"));
         QCOMPARE(stored(f.db()).size(), 1);
         QCOMPARE(list.ADOQuery1->sql(), members::kAllMembers);
+    }
+
+    // A card another member has (in the shop, or in an earlier row of the file) and a text
+    // longer than its column stop the import at that row; an empty card is no card.
+    void rowRefusals_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("kept");
+        const auto m = [](const QString &name, const QString &card, const QString &note = {}) {
+            return member({{"客户姓名", name}, {"联系地址", "路"}, {"手工编码", card},
+                           {"客户备注", note}});
+        };
+        const QString stop = "\n导入在此行停止：此前的%1行已导入，此行及以后的行未导入。";
+        QTest::newRow("card of a member in the shop")
+            << QList<QStringList>{m("甲", "7"), m("乙", "1")}
+            << "第3行N列（手工编码）：会员卡号“1”已被客户“老会员”使用" + stop.arg(1) << 1;
+        QTest::newRow("card of an earlier row")
+            << QList<QStringList>{m("甲", "8"), m("乙", "9"), m("丙", "8")}
+            << "第4行N列（手工编码）：会员卡号“8”已被客户“甲”使用" + stop.arg(2) << 2;
+        QTest::newRow("letter case ignored")
+            << QList<QStringList>{m("甲", "vip-a"), m("乙", "VIP-A")}
+            << "第3行N列（手工编码）：会员卡号“VIP-A”已被客户“甲”使用" + stop.arg(1) << 1;
+        QTest::newRow("empty cards")
+            << QList<QStringList>{m("甲", ""), m("乙", " "), m("丙", "")} << "" << 3;
+        QTest::newRow("客户备注 of 256 characters")
+            << QList<QStringList>{m("甲", "", QString(255, u'注')), m("乙", "", QString(256, u'注'))}
+            << "第3行I列（客户备注）：客户备注不能超过255个字符" + stop.arg(1) << 1;
+        QTest::newRow("客户备注 of 1 MB")
+            << QList<QStringList>{m("甲", "", QString(1 << 20, u'x'))}
+            << "第2行I列（客户备注）：客户备注不能超过255个字符" + stop.arg(0) << 0;
+    }
+    void rowRefusals()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, refusal);
+        QFETCH(int, kept);
+        ShopFixture f;
+        f.db().exec("insert into 客户资料 (客户姓名,联系地址,手工编码) values ('老会员','路','1')");
+        // A spreadsheet program writes no cell beyond 32,767 characters; another program may.
+        sheets::testing::writeRawXlsx(f.path("m.xlsx"), QList<QStringList>{heading()} + rows);
+        try {
+            members::importMembers(f.db(), f.path("m.xlsx"));
+            QVERIFY2(refusal.isEmpty(), "imported");
+        } catch (const store::Error &e) {
+            QCOMPARE(e.text(), refusal);
+        }
+        QCOMPARE(stored(f.db()).size(), 1 + kept);
+        QVERIFY(!f.db().inTransaction());
+    }
+
+    // An 18-digit 身份证号 and a 19-digit card typed as numbers keep every digit.
+    void longNumbers_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "m.xlsx";
+        QTest::newRow("ods") << "m.ods";
+    }
+    void longNumbers()
+    {
+        QFETCH(QString, file);
+        ShopFixture f;
+        const QList<QStringList> rows{
+            heading(), member({{"客户姓名", "甲"}, {"联系地址", "路"},
+                               {"身份证号", "=110101199001011234"},
+                               {"手工编码", "=6222020200112345678"}})};
+        if (file.endsWith(".ods"))
+            sheets::testing::writeOds(f.path(file), rows);
+        else
+            sheets::testing::writeRawXlsx(f.path(file), rows);
+        QCOMPARE(members::importMembers(f.db(), f.path(file)).rows, 1);
+        const store::Query q = f.db().query("select 身份证号, 手工编码 from 客户资料");
+        QCOMPARE(q.text("身份证号"), QString("110101199001011234"));
+        QCOMPARE(q.text("手工编码"), QString("6222020200112345678"));
     }
 
     // A row the database itself refuses (here a rule of the shop's own) stops the import the

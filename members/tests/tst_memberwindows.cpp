@@ -1,4 +1,5 @@
 #include "members/birthdayedit.h"
+#include "members/giftlist.h"
 #include "members/memberlist.h"
 #include "members/memberops.h"
 #include "members/membertypes.h"
@@ -94,7 +95,7 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(w->EditMode, 0);
         QCOMPARE(w->ComboBox3->currentText(), QString("中"));
-        fillMember(w, "新会员", "888"); // a card already in use is taken
+        fillMember(w, "新会员", "889");
         w->DateEdit1->setDate(QDate(2000, 2, 29));
         QTest::mouseClick(w->Button1, Qt::LeftButton);
         QCOMPARE(f.messages.texts(), QStringList{"保存成功"});
@@ -105,7 +106,75 @@ private slots:
                               q.text("生日月"), q.text("生日日")}),
                  QStringList({"0", "0", "0", "0", "否", "中", "2", "29"}));
         QCOMPARE(list.ADOQuery1->rowCount(), 2);
-        QCOMPARE(members::membersWithCard(f.db(), "888").size(), 2);
+        QCOMPARE(members::membersWithCard(f.db(), "889").size(), 1);
+    }
+
+    // A card names one member: the checkout and a return find every member with it. The
+    // window and the grid refuse another member's card before writing; keeping one's own
+    // card, or having none, is no conflict.
+    void memberCardsAreUnique_data()
+    {
+        QTest::addColumn<bool>("inGrid");
+        QTest::addColumn<int>("row");        // -1: a new member
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QString>("cards");  // by id, after it
+        const QString none = "1,2,A7,";
+        QTest::newRow("new: another member's card")
+            << false << -1 << "1" << "会员卡号“1”已被客户“张三”使用" << none;
+        QTest::newRow("new: letter case ignored, as at the checkout")
+            << false << -1 << "a7" << "会员卡号“a7”已被客户“王五”使用" << none;
+        QTest::newRow("new: no card, like another member") << false << -1 << "" << "" << none + ",";
+        QTest::newRow("new: a free card") << false << -1 << "12" << "" << none + ",12";
+        QTest::newRow("edit: keeps its own card") << false << 0 << "1" << "" << none;
+        QTest::newRow("edit: another member's card")
+            << false << 1 << "1" << "会员卡号“1”已被客户“张三”使用" << none;
+        QTest::newRow("edit: a member without a card takes one")
+            << false << 3 << "2" << "会员卡号“2”已被客户“李四”使用" << none;
+        QTest::newRow("grid: another member's card")
+            << true << 1 << "1" << "会员卡号“1”已被客户“张三”使用" << none;
+        QTest::newRow("grid: a free card") << true << 1 << "3" << "" << "1,3,A7,";
+    }
+    void memberCardsAreUnique()
+    {
+        QFETCH(bool, inGrid);
+        QFETCH(int, row);
+        QFETCH(QString, card);
+        QFETCH(QString, refusal);
+        QFETCH(QString, cards);
+        ShopFixture f;
+        for (auto [name, no] : {std::pair{"张三", "1"}, {"李四", "2"}, {"王五", "A7"}, {"赵六", ""}})
+            addMember(f.db(), {{"客户姓名", name}, {"手工编码", no}, {"客户地区", "城东"},
+                               {"联系电话", "1"}, {"联系地址", "路"}});
+        Tkehu_list list;
+        list.show();
+        if (inGrid) {
+            store::RecordSet *rs = list.ADOQuery1;
+            const int c = rs->fieldIndex("手工编码");
+            list.DBGridEh1->setCurrentIndex(rs->index(row, c));
+            QVERIFY(rs->setData(rs->index(row, c), card));
+            list.DBGridEh1->setCurrentIndex(rs->index(row == 0 ? 1 : 0, c)); // leaves the row
+        } else {
+            if (row < 0) {
+                list.Button2Click();
+                fillMember(list.memberWindow(), "新", card);
+            } else {
+                list.ADOQuery1->setCurrentRow(row);
+                list.Button4Click();
+                Tkehu_add *w = list.memberWindow();
+                w->Edit1->setText(w->Edit1->text() + "改");
+                w->Edit2->setText(card);
+            }
+            list.memberWindow()->Button1Click();
+        }
+        const QString said = !refusal.isEmpty() ? refusal : inGrid ? QString() : "保存成功";
+        QCOMPARE(f.messages.texts(), said.isEmpty() ? QStringList() : QStringList{said});
+        if (!refusal.isEmpty()) {
+            // Nothing written; the row waits for another card.
+            QVERIFY(list.ADOQuery1->isEditing());
+            QCOMPARE(list.memberWindow()->isVisible(), !inGrid);
+        }
+        QCOMPARE(column(f.db(), "select * from 客户资料 order by id", "手工编码"), cards);
     }
 
     // Checked in this order, nothing trimmed; the window stays open with the row pending.
@@ -138,6 +207,83 @@ private slots:
         QCOMPARE(list.ADOQuery1->isEditing(), !refusal.isEmpty());
         QCOMPARE(column(f.db(), "select count(*) as n from 客户资料", "n"),
                  refusal.isEmpty() ? "1" : "0");
+    }
+
+    // Every text input of the member window stops at its column's 255 characters, so what is
+    // saved fits; a text stored longer before is kept whole while other inputs change.
+    void memberTextsStopAtTheirColumn()
+    {
+        ShopFixture f;
+        const QString stored(300, u'旧');
+        addMember(f.db(), {{"客户姓名", "甲"}, {"客户地区", "城东"}, {"联系电话", "1"},
+                           {"联系地址", stored}});
+        Tkehu_list list;
+        list.show();
+        list.Button4Click();
+        Tkehu_add *w = list.memberWindow();
+        const QString full(255, u'长');
+        const QList<QLineEdit *> inputs = {w->ComboBox1->lineEdit(), w->ComboBox2->lineEdit(),
+                                           w->Edit1, w->Edit2, w->Edit3, w->Edit5, w->Edit6, w->Edit7};
+        for (QLineEdit *e : inputs) {
+            e->setText(full);
+            QTest::keyClick(e, Qt::Key_A); // one over: not taken
+            QCOMPARE(e->text(), full);
+        }
+        w->Button1Click();
+        QCOMPARE(f.messages.texts(), QStringList{"保存成功"});
+        const store::Query q = f.db().query("select * from 客户资料");
+        for (const char *field : {"客户类型", "客户地区", "客户姓名", "手工编码", "联系电话",
+                                  "身份证号", "客户单位", "QQ"})
+            QCOMPARE(q.text(field), full);
+        QCOMPARE(q.text("联系地址"), stored);
+    }
+
+    // A text typed in a grid's cell is checked against its column before the row is written:
+    // one character over is refused, naming the column, and nothing is stored.
+    void gridTextsFitTheirColumn_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("length");
+        for (const char *table : {"客户资料", "区域", "客户类型", "积分兑换商品"}) {
+            QTest::addRow("%s, 255", table) << QString(table) << 255;
+            QTest::addRow("%s, 256", table) << QString(table) << 256;
+        }
+    }
+    void gridTextsFitTheirColumn()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, length);
+        const QString field = QHash<QString, QString>{{"客户资料", "客户备注"}, {"区域", "区域"},
+                                                      {"客户类型", "客户类型"},
+                                                      {"积分兑换商品", "商品名称"}}[table];
+        ShopFixture f;
+        for (const char *v : {"甲", "乙"})
+            f.db().exec(QString("insert into %1 (%2) values (:v)").arg(table, field), {{"v", v}});
+        std::unique_ptr<QWidget> w;
+        ui::Grid *grid = nullptr;
+        if (table == "客户资料")
+            grid = static_cast<Tkehu_list *>((w = std::make_unique<Tkehu_list>()).get())->DBGridEh1;
+        else if (table == "区域")
+            grid = static_cast<Tqvyu_shezhi *>((w = std::make_unique<Tqvyu_shezhi>()).get())->DBGridEh1;
+        else if (table == "客户类型")
+            grid = static_cast<TFkehu_leixing *>((w = std::make_unique<TFkehu_leixing>()).get())->DBGridEh1;
+        else
+            grid = static_cast<TFjifen_duihuan_shangpin *>(
+                       (w = std::make_unique<TFjifen_duihuan_shangpin>()).get())->DBGridEh1;
+        w->show();
+        store::RecordSet *rs = grid->recordSet();
+        const int c = rs->fieldIndex(field);
+        const QString text(length, u'长');
+        grid->setCurrentIndex(rs->index(0, c));
+        QVERIFY(rs->setData(rs->index(0, c), text));
+        grid->setCurrentIndex(rs->index(1, c)); // leaves the row
+        const bool fits = length <= 255;
+        QCOMPARE(f.messages.texts(),
+                 fits ? QStringList() : QStringList{field + "不能超过255个字符"});
+        QCOMPARE(column(f.db(), QString("select count(*) as n from %1 where %2 in ('甲', '乙')")
+                                    .arg(table, field), "n"),
+                 fits ? "1" : "2");
+        QCOMPARE(rs->isEditing(), !fits);
     }
 
     void existingStaysOpenNewCloses_data()
@@ -441,13 +587,33 @@ private slots:
         QCOMPARE(f.messages.shown[0].text, QString("确实要删除吗？"));
         QCOMPARE(f.messages.shown[0].caption, QString("vuvadu"));
 
-        // From an empty list: asked, and nothing happens.
+        // From an empty list: refused at once, nothing asked.
         list.CheckBox4->setChecked(true);
         list.Edit3->setText("没有");
         list.Button1Click();
         f.messages.clear();
         list.Button3Click();
-        QCOMPARE(f.messages.texts(), QStringList{"确实要删除吗？"});
+        QCOMPARE(f.messages.texts(), QStringList{"没有可删除的客户资料"});
+        QCOMPARE(f.messages.shown[0].kind, QString("info"));
+    }
+
+    // 删除 on an empty list says so at once, in every list of the register; nothing is asked.
+    void deleteFromAnEmptyList()
+    {
+        ShopFixture f;
+        Tqvyu_shezhi regions;
+        regions.show();
+        regions.Button2Click();
+        TFkehu_leixing types;
+        types.show();
+        types.Button2Click();
+        TFjifen_duihuan_shangpin gifts;
+        gifts.show();
+        gifts.Button2Click();
+        QCOMPARE(f.messages.texts(),
+                 (QStringList{"没有可删除的区域", "没有可删除的客户类型", "没有可删除的兑换商品"}));
+        for (const auto &m : std::as_const(f.messages.shown))
+            QCOMPARE(m.kind, QString("info"));
     }
 
     // Picking mode hands the double-clicked member over and closes; the ordinary register
@@ -541,6 +707,15 @@ private slots:
         QTest::newRow("empty name") << "" << "9" << "请输入添加的客户类型" << "VIP:10";
         QTest::newRow("rate no number") << "银卡" << "九" << "“折扣率”必须是数字，“九”不是有效的数字"
                                         << "VIP:10";
+        QTest::newRow("rate abc") << "银卡" << "abc" << "“折扣率”必须是数字，“abc”不是有效的数字"
+                                  << "VIP:10";
+        const QString range = "折扣率必须大于0，且不能大于10";
+        QTest::newRow("rate 15") << "银卡" << "15" << range << "VIP:10";
+        QTest::newRow("rate -1") << "银卡" << "-1" << range << "VIP:10";
+        QTest::newRow("rate 0") << "银卡" << "0" << range << "VIP:10";
+        QTest::newRow("rate 10.01") << "银卡" << "10.01" << range << "VIP:10";
+        QTest::newRow("rate 0.01") << "银卡" << "0.01" << "" << "VIP:10,银卡:0.01";
+        QTest::newRow("rate 10: no discount") << "银卡" << "10" << "" << "VIP:10,银卡:10";
     }
     void addMemberType()
     {
@@ -562,6 +737,37 @@ private slots:
         QCOMPARE(got.join(','), types);
         QCOMPARE(w.ADOQuery1->rowCount(), int(got.size()));
         QCOMPARE(w.Edit1->text(), name);
+    }
+
+    // A rate changed in the grid is held to the same range when the grid leaves its row.
+    void rateChangedInTheGrid_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        QTest::newRow("15") << "15" << "折扣率必须大于0，且不能大于10";
+        QTest::newRow("0") << "0" << "折扣率必须大于0，且不能大于10";
+        QTest::newRow("9.5") << "9.5" << "";
+    }
+    void rateChangedInTheGrid()
+    {
+        QFETCH(QString, rate);
+        QFETCH(QString, refusal);
+        ShopFixture f;
+        f.db().exec("insert into 客户类型 (客户类型, 折扣率) values ('VIP', :r), ('金卡', :r)",
+                    {{"r", Money::fromInt(9)}});
+        TFkehu_leixing w;
+        w.show();
+        const int c = w.ADOQuery1->fieldIndex("折扣率");
+        w.DBGridEh1->setCurrentIndex(w.ADOQuery1->index(0, c));
+        QVERIFY(w.ADOQuery1->setData(w.ADOQuery1->index(0, c), rate));
+        w.DBGridEh1->setCurrentIndex(w.ADOQuery1->index(1, c));
+        QCOMPARE(f.messages.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(column(f.db(), "select * from 客户类型 order by 客户类型", "折扣率"),
+                 refusal.isEmpty() ? rate + ",9" : "9,9");
+        // Closing drops the refused rate.
+        w.close();
+        QCOMPARE(column(f.db(), "select * from 客户类型 order by 客户类型", "折扣率"),
+                 refusal.isEmpty() ? rate + ",9" : "9,9");
     }
 
     void deleteMemberType()

@@ -1,6 +1,7 @@
 #include "salesfixture.h"
 
 #include "sales/basket.h"
+#include "sales/billops.h"
 #include "sales/closeops.h"
 #include "sales/daysummary.h"
 #include "sales/drawer.h"
@@ -37,6 +38,34 @@ QString sell(store::Database &db, const QDateTime &when, const char *qty,
     s.basketKey = "k";
     s.payment = pay;
     return sales::settle(db, s, when).saleNo;
+}
+
+// A sale of several lines, each "name price quantity"; 可乐 and 面包 are known products.
+QString sellLines(store::Database &db, const QDateTime &when, const QStringList &lines,
+                  const sales::Payment &pay = {}, const QString &cashier = QStringLiteral("张三"))
+{
+    caozuoyuan = cashier;
+    for (const QString &l : lines) {
+        const QStringList p = l.split(u' ');
+        addBasketRow(db, "k", p[0], p[0] == QStringLiteral("可乐") ? "1" : "2",
+                     p[1].toUtf8().constData(), p[2].toUtf8().constData());
+    }
+    sales::Sale s;
+    s.basketKey = "k";
+    s.payment = pay;
+    return sales::settle(db, s, when).saleNo;
+}
+
+// The value printed beside a caption: the right-aligned text in the caption's box.
+QString printedBeside(const ui::ReportPage &page, const QString &caption)
+{
+    const ui::ReportText *c = page.find(caption);
+    if (!c)
+        return QStringLiteral("<no %1>").arg(caption);
+    for (const ui::ReportText &t : page.texts)
+        if (t.alignRight && t.rect == c->rect)
+            return t.text;
+    return QStringLiteral("<nothing beside %1>").arg(caption);
 }
 
 sales::Payment combined(const char *cash, const char *voucher, const char *card)
@@ -179,9 +208,122 @@ private slots:
         QCOMPARE(second.byHour[0], m("25"));
         // A week later the same days compare with these.
         const sales::DayReport later = sales::dayReport(db, kDay.addDays(7), kDay.addDays(8));
-        QCOMPARE(later.lineSalesWeekBefore, m("35"));
-        QCOMPARE(both.lineSales, m("35"));
+        QCOMPARE(later.totalWeekBefore, m("35"));
+        QCOMPARE(both.keptSales, m("30"));
         QCOMPARE(sales::changePercent(m("35"), m("0")), QString("-100.0%"));
+    }
+
+    // One day with every kind of sale, a discount at the bill desk and returns of that day and
+    // of the day before: each figure of both summaries, worked out by hand, is what the window
+    // shows and what the page prints.
+    void summariesOfADay()
+    {
+        ShopFixture f;
+        auto &db = f.db();
+        addStock(db, "可乐", "100", "500", "5");
+        addStock(db, "面包", "100", "240", "2.4");
+        sell(db, at(10, 0, -7), "4"); // the week before: 40
+
+        // The day before: a bill of 20, collected at 九折 (18: cash 8, card 10), returned today.
+        const QString g = sellLines(db, at(16, 0, -1), {"可乐 10 2"}, signedBill());
+        f.clock.time = at(17, 0, -1);
+        sales::collectCombined(db, g, {}, m("18"), {m("8"), {}, {}, m("10")});
+
+        sellLines(db, at(9, 0), {"可乐 10 3"}); // A: cash 30, cost 15
+        // B: a bill of 20 + 13.5 = 33.5, cost 10 + 7.2; collected at 九折 for 30.15 (cash 20.15,
+        // card 10), shared out as 18 and 12.15.
+        const QString b = sellLines(db, at(9, 30), {"可乐 10 2", "面包 4.5 3"}, signedBill());
+        f.clock.time = at(10, 30);
+        sales::collectCombined(db, b, {}, sales::discountedTotal(m("33.5"), m("9")),
+                               {m("20.15"), {}, {}, m("10")});
+        // C: a bill of 9, cost 4.8, collected in cash at full price.
+        const QString c = sellLines(db, at(11, 0), {"面包 4.5 2"}, signedBill());
+        f.clock.time = at(11, 30);
+        sales::collectCash(db, c, m("10"), m("9"), m("10"));
+        sellLines(db, at(12, 0), {"可乐 10 1"}, combined("4", "6", "0")); // D: 10, cost 5
+        const QString e = sellLines(db, at(13, 0), {"面包 4.5 1"});   // E: cash 4.5, returned
+        f.clock.time = at(14, 0);
+        caozuoyuan = QStringLiteral("张三");
+        sales::returnSale(db, e);
+        sellLines(db, at(15, 0), {"可乐 10 1"}, signedBill()); // F: open bill of 10, cost 5
+        f.clock.time = at(16, 30);
+        caozuoyuan = QStringLiteral("张三");
+        sales::returnSale(db, g);
+        sellLines(db, at(17, 0), {"面包 4.5 3"}, {}, QStringLiteral("王五")); // H: 13.5, cost 7.2
+
+        struct Figure
+        {
+            const char *caption, *day, *shift;
+        };
+        // The shift is 张三's from his first sale (A): all but H. Returns: E (4.5) and G at
+        // what its collection took (18), 4.5 + 8 of it in cash.
+        const QList<Figure> figures = {
+            {"销售笔数", "7", "6"},
+            {"销售总额", "107.15", "93.65"},            // 30+30.15+9+10+4.5+10 (+13.5)
+            {"现金", "3 笔  48", "2 笔  34.5"},          // A, E (, H)
+            {"签单", "3 笔  49.15", "3 笔  49.15"},      // B 30.15, C 9, F 10
+            {"联合结账", "1 笔  10", "1 笔  10"},
+            {"  其中现金", "4", "4"},
+            {"  其中代金卷", "6", "6"},
+            {"  其中信用卡", "0", "0"},
+            {"  其中储值", "0", "0"},
+            {"退货", "2 笔  22.5", "2 笔  22.5"},
+            {"  退还现金", "12.5", "12.5"},
+            {"签单收现金", "2 笔  29.15", "2 笔  29.15"}, // B 20.15, C 9
+            {"应有现金", "68.65", "55.15"},              // 48 (34.5) + 4 + 29.15 - 12.5
+            // The sales of the day still on record: all but E, 107.15 - 4.5.
+            {"留存销售额", "102.65", nullptr},
+            {"成本", "54.2", nullptr}, // 15 + 17.2 + 4.8 + 5 + 5 + 7.2
+            {"毛利", "48.45", nullptr},
+            {"无成本记录的行", "0", nullptr},
+            {"上周同期销售总额", "40", nullptr},
+            {"较上周同期", "167.9%", nullptr}, // 67.15 / 40 = 167.875%
+        };
+
+        f.clock.time = at(18, 0);
+        caozuoyuan = QStringLiteral("张三");
+        TFyingye_ribao day;
+        day.show();
+        QTest::mouseClick(day.Button2, Qt::LeftButton);
+        TFjiaoban_duizhang shift;
+        shift.show();
+        QCOMPARE(shift.DateTimePicker1->dateTime(), at(9, 0));
+        testsupport::typeText(shift.Edit1, "55");
+        QCOMPARE(shift.shownValue("差额"), QString("-0.15"));
+        QTest::mouseClick(shift.Button2, Qt::LeftButton);
+        QCOMPARE(f.messages.previews.size(), 2);
+        const ui::ReportPage &dayPage = f.messages.previews[0].pages[0];
+        const ui::ReportPage &shiftPage = f.messages.previews[1].pages[0];
+        for (const Figure &fig : figures) {
+            const QString caption = QString::fromUtf8(fig.caption);
+            QCOMPARE(day.shownValue(caption), QString::fromUtf8(fig.day));
+            QCOMPARE(printedBeside(dayPage, caption), QString::fromUtf8(fig.day));
+            if (fig.shift) {
+                QCOMPARE(shift.shownValue(caption), QString::fromUtf8(fig.shift));
+                QCOMPARE(printedBeside(shiftPage, caption), QString::fromUtf8(fig.shift));
+            }
+        }
+        QCOMPARE(printedBeside(shiftPage, "差额"), QString("-0.15"));
+        QCOMPARE(day.Report.totals.total, m("107.15"));
+
+        // Each hour holds its sales as charged; B counts at 9 o'clock with its discount.
+        const QHash<int, const char *> hours = {{9, "60.15"}, {11, "9"}, {12, "10"},
+                                                {13, "4.5"}, {15, "10"}, {17, "13.5"}};
+        for (int h = 0; h < 24; ++h)
+            QCOMPARE(day.Report.byHour[size_t(h)], m(hours.value(h, "0")));
+
+        // The best sellers add up to 留存销售额: 可乐 30 + 18 + 10 + 10, 面包 12.15 + 9 + 13.5.
+        const QList<QStringList> byAmount = {{"可乐", "7", "68"}, {"面包", "8", "34.65"}};
+        for (QTableWidget *grid : {day.Grid1, day.Grid2}) {
+            const bool byQuantity = grid == day.Grid2;
+            QCOMPARE(grid->rowCount(), 2);
+            for (int r = 0; r < 2; ++r)
+                for (int col = 0; col < 3; ++col)
+                    QCOMPARE(grid->item(r, col)->text(), byAmount[byQuantity ? 1 - r : r][col]);
+        }
+        for (const QStringList &row : byAmount)
+            for (const QString &text : row)
+                QVERIFY2(dayPage.find(text), qPrintable(text));
     }
 
     // The margin keeps the cost of the time of sale after a stock-in changes it.

@@ -1,5 +1,7 @@
 #include "salesfixture.h"
 
+#include "members/memberops.h"
+#include "sales/billops.h"
 #include "sales/returnwindow.h"
 #include "sales/saleops.h"
 #include "sales/salesquery.h"
@@ -26,6 +28,18 @@ QString sell(store::Database &db, const QDateTime &at, const QList<std::pair<QSt
     sales::Sale s;
     s.basketKey = "k";
     return sales::settle(db, s, at).saleNo;
+}
+
+// Every member as "name card 积分 帐户余额", in the order they were registered.
+QStringList memberRows(store::Database &db)
+{
+    QStringList out;
+    store::Query q = db.query("select * from 客户资料 order by id");
+    for (q.first(); !q.eof(); q.next())
+        out << QStringList{q.text("客户姓名"), q.text("手工编码"), q.money("积分").toString(),
+                           q.money("帐户余额").toString()}
+                   .join(' ');
+    return out;
 }
 
 void typeNumber(TFtuihuo &w, const QString &no)
@@ -86,6 +100,75 @@ private slots:
         w.close();
         w.show();
         QCOMPARE(w.Edit1->text(), first);
+    }
+
+    // A sale of 30 to 张三 (card 1, balance 50) returned at the window; 王五 (card 2) is never
+    // touched. Each member's points and balance afterwards, and what the cashier was told.
+    void returnCases_data()
+    {
+        QTest::addColumn<QString>("before");     // what happened between the sale and the return
+        QTest::addColumn<bool>("answer");        // to the question, when one is asked
+        QTest::addColumn<QStringList>("shown");  // kind:text
+        QTest::addColumn<QStringList>("after"); // the members afterwards
+        QTest::addColumn<bool>("returned");
+        const QString done = "info:退货登记完毕！！";
+        const QString ask = "ask:退货将从会员张三（卡号1）扣回积分30，其积分将由10变为-20，低于零。"
+                            "确实要退货吗？";
+        QTest::newRow("points kept: no question")
+            << "" << true << QStringList{done} << QStringList{"张三 1 0 50", "王五 2 0 50"} << true;
+        QTest::newRow("20 points redeemed, OK: below zero")
+            << "redeemed" << true << QStringList{ask, done}
+            << QStringList{"张三 1 -20 50", "王五 2 0 50"} << true;
+        QTest::newRow("20 points redeemed, Cancel: nothing written")
+            << "redeemed" << false << QStringList{ask}
+            << QStringList{"张三 1 10 50", "王五 2 0 50"} << false;
+        QTest::newRow("a second member given card 1")
+            << "shared" << true
+            << QStringList{"info:会员卡号1同时属于张三（客户编号1）、李四（客户编号3），不能退货。"
+                           "请先在会员资料中给每位会员不同的卡号"}
+            << QStringList{"张三 1 30 50", "王五 2 0 50", "李四 1 7 8"} << false;
+        QTest::newRow("signed bill collected with 20 stored value")
+            << "collected" << true << QStringList{done}
+            << QStringList{"张三 1 0 50", "王五 2 0 50"} << true;
+    }
+    void returnCases()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, after);
+        QFETCH(bool, returned);
+        ShopFixture f;
+        auto &db = f.db();
+        addMember(db, "1", "0", "50", "张三");
+        addMember(db, "2", "0", "50", "王五");
+        addBasketRow(db, "k", "可乐", "690", "10", "3");
+        sales::Sale sale;
+        sale.basketKey = "k";
+        sale.card = "1";
+        if (before == "collected")
+            sale.payment.mode = sales::PayMode::SignedBill;
+        const QString no = sales::settle(db, sale, f.clock.time).saleNo;
+        if (before == "redeemed")
+            members::redeemPoints(db, 1, m("20"));
+        else if (before == "shared")
+            addMember(db, "1", "7", "8", "李四");
+        else if (before == "collected")
+            sales::collectCombined(db, no, "1", m("30"), {m("10"), m("0"), m("20"), m("0")});
+
+        TFtuihuo w;
+        w.show();
+        typeNumber(w, no);
+        f.messages.answers = {answer};
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QStringList got;
+        for (const auto &s : f.messages.shown)
+            got << s.kind + ":" + s.text;
+        QCOMPARE(got, shown);
+        QCOMPARE(memberRows(db), after);
+        QCOMPARE(count(db, "销售明细表"), returned ? 0 : 1);
+        QCOMPARE(count(db, "退货记录"), returned ? 1 : 0);
+        QCOMPARE(stockOf(db, "可乐"), returned ? m("0") : m("-3"));
     }
 
     void salesQuery()

@@ -152,7 +152,7 @@ private slots:
         QTest::newRow("signed bill with a name")
             << int(PayMode::SignedBill) << "李四" << QStringList{"签单", "李四", "", "", "", ""};
         QTest::newRow("combined as typed")
-            << int(PayMode::Combined) << "" << QStringList{"", "", "5", "6", "7", "8"};
+            << int(PayMode::Combined) << "" << QStringList{"", "", "5", "6", "7", "12"};
     }
     void paymentModes()
     {
@@ -169,7 +169,7 @@ private slots:
         s.payment.cash = m("5");
         s.payment.voucher = m("6");
         s.payment.creditCard = m("7");
-        s.payment.storedValue = m("8");
+        s.payment.storedValue = m("12");
         sales::settle(db, s, f.clock.time);
 
         const store::Query q = db.query("select * from 销售明细表");
@@ -181,7 +181,8 @@ private slots:
         QCOMPARE(q.text("会员卡号"), QString("12"));
         // Every mode credits the points at once; only stored value lowers the balance.
         QCOMPARE(memberValue(db, "12", "积分"), m("130"));
-        QCOMPARE(memberValue(db, "12", "帐户余额"), PayMode(mode) == PayMode::Combined ? m("42") : m("50"));
+        QCOMPARE(memberValue(db, "12", "帐户余额"),
+                 PayMode(mode) == PayMode::Combined ? m("38") : m("50"));
     }
 
     void storedValueRefusals_data()
@@ -189,7 +190,7 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("message");
-        QTest::newRow("balance short") << "12" << "30.0001" << sales::kBalanceShort;
+        QTest::newRow("balance short") << "12" << "30" << sales::kBalanceShort;
         QTest::newRow("no member attached") << "" << "1" << sales::kStoredValueNeedsMember;
         QTest::newRow("member gone") << "99" << "1" << sales::kStoredValueNoMember.arg("99");
     }
@@ -200,17 +201,18 @@ private slots:
         QFETCH(QString, message);
         ShopFixture f;
         auto &db = f.db();
-        addMember(db, "12", "100", "30");
+        addMember(db, "12", "100", "29.9999");
         addStock(db, "可乐", "10", "50", "5");
         addBasketRow(db, kKey, "可乐", "1", "10", "3");
         sales::Sale s = cashSale(card);
         s.payment.mode = PayMode::Combined;
         s.payment.storedValue = Money::parse(stored);
+        s.payment.cash = m("30") - s.payment.storedValue; // the parts add up to the total
         QCOMPARE(refusalOf([&] { sales::settle(db, s, f.clock.time); }), message);
         QCOMPARE(count(db, "销售明细表"), 0);
         QCOMPARE(count(db, "销售临时表"), 1);
         QCOMPARE(stockOf(db, "可乐"), m("10"));
-        QCOMPARE(memberValue(db, "12", "帐户余额"), m("30"));
+        QCOMPARE(memberValue(db, "12", "帐户余额"), m("29.9999"));
         QCOMPARE(memberValue(db, "12", "积分"), m("100"));
     }
 
@@ -252,6 +254,7 @@ private slots:
         addBasketRow(db, kKey, "面包", "2", "10", "3");
         sales::Sale s = cashSale("12");
         s.payment.mode = PayMode::Combined;
+        s.payment.cash = m("25");
         s.payment.storedValue = m("20");
         const QString no = sales::settle(db, s, f.clock.time).saleNo;
         QCOMPARE(stockOf(db, "可乐"), m("7"));

@@ -116,6 +116,11 @@ private slots:
             << true << QStringList{"20", "10", "0", "0"} << sales::kCombinedNotDue << "30";
         QTest::newRow("negative stored value")
             << true << QStringList{"60", "0", "-10", "0"} << sales::kStoredValueNegative << "30";
+        QTest::newRow("negative cash, stored value above the total")
+            << true << QStringList{"-10", "0", "30", "30"} << "现金不能是负数" << "30";
+        QTest::newRow("parts beyond any amount")
+            << true << QStringList{"922337203685477.5807", "922337203685477.5807", "0", "0"}
+            << sales::kCombinedNotDue << "30";
         QTest::newRow("no member, no stored value")
             << false << QStringList{"30", "0", "0", "20"} << "" << "30";
         QTest::newRow("no member, stored value")
@@ -285,6 +290,117 @@ private slots:
         QTest::keyClick(d.Edit9, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    // What the collection dialog takes for a bill of 50 to a member with a balance of 30: the
+    // amounts written, or the refusal that keeps the dialog open with nothing written.
+    void amountsInTheDialog_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("typed");  // 打折 收取, or 现金 代金卷 储值支付 信用卡
+        QTest::addColumn<QString>("shown");      // kind:text after the question, empty: collected
+        QTest::addColumn<QString>("stored");     // the bill's row as billRows gives it
+        const int cash = Tfqiandan_shoukuan::CashTab;
+        const int combined = Tfqiandan_shoukuan::CombinedTab;
+        const QString max = "922337203685477.5807";
+        const QString notDue = "info:" + sales::kCombinedNotDue;
+        QTest::newRow("收取 -10") << cash << QStringList{"10", "-10"} << "info:收取不能是负数" << "";
+        QTest::newRow("收取 -0.01") << cash << QStringList{"10", "-0.01"} << "info:收取不能是负数"
+                                   << "";
+        QTest::newRow("收取 0") << cash << QStringList{"10", "0"} << "info:" + sales::kPaidTooLittle
+                              << "";
+        QTest::newRow("收取 empty") << cash << QStringList{"10", ""}
+                                  << "error:“收取”是空的，请输入数字" << "";
+        QTest::newRow("收取 abc") << cash << QStringList{"10", "abc"}
+                                << "error:“收取”必须是数字，“abc”不是有效的数字" << "";
+        QTest::newRow("收取 the maximum")
+            << cash << QStringList{"10", max} << "" << "现金,50,100,50,50,,,";
+        QTest::newRow("打折 -1") << cash << QStringList{"-1", "100"} << "info:打折不能是负数" << "";
+        QTest::newRow("打折 the maximum")
+            << cash << QStringList{max, max} << "info:“打折”超出允许范围（±" + max + "）" << "";
+
+        QTest::newRow("现金 -10, 储值 30, 信用卡 30")
+            << combined << QStringList{"-10", "0", "30", "30"} << "info:现金不能是负数" << "";
+        QTest::newRow("代金卷 -0.01") << combined << QStringList{"50", "-0.01", "0", "0.01"}
+                                   << "info:代金卷不能是负数" << "";
+        QTest::newRow("储值支付 -10") << combined << QStringList{"60", "0", "-10", "0"}
+                                   << "info:储值支付不能是负数" << "";
+        QTest::newRow("信用卡 -10") << combined << QStringList{"60", "0", "0", "-10"}
+                                 << "info:信用卡不能是负数" << "";
+        QTest::newRow("short of 50") << combined << QStringList{"1", "0", "0", "0"} << notDue << "";
+        QTest::newRow("all 0") << combined << QStringList{"0", "0", "0", "0"} << notDue << "";
+        QTest::newRow("the maximum") << combined << QStringList{max, "0", "0", "0"} << notDue << "";
+        QTest::newRow("two maxima") << combined << QStringList{max, max, "0", "0"} << notDue << "";
+        QTest::newRow("现金 abc") << combined << QStringList{"abc", "0", "30", "20"}
+                                << "error:“现金”必须是数字，“abc”不是有效的数字" << "";
+        QTest::newRow("empty boxes count as 0")
+            << combined << QStringList{"", "", "30", "20"} << ""
+            << "联合结账,50,100,50,0,0,20,30";
+    }
+    void amountsInTheDialog()
+    {
+        QFETCH(int, tab);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        ShopFixture f;
+        auto &db = f.db();
+        addMember(db, "12", "0", "30");
+        const QString no = signedBill(db, f.clock.time, "12", "", {{"可乐", "10", "3"},
+                                                                  {"面包", "10", "2"}});
+        Tfqiandan_shoukuan d;
+        d.SaleNo = no;
+        d.CardNo = "12";
+        d.show();
+        d.PageControl1->setCurrentIndex(tab);
+        const QList<QLineEdit *> boxes =
+            tab == Tfqiandan_shoukuan::CashTab
+                ? QList<QLineEdit *>{d.Edit4, d.Edit5}
+                : QList<QLineEdit *>{d.Edit7, d.Edit8, d.Edit9, d.Edit10};
+        for (int i = 0; i < boxes.size(); ++i)
+            boxes[i]->setText(typed[i]);
+        QTest::keyClick(d.DBGridEh1, Qt::Key_Return);
+
+        QStringList got;
+        for (const auto &s : f.messages.shown.mid(1)) // after "确实要收款吗？"
+            got << s.kind + ":" + s.text;
+        if (stored.isEmpty()) {
+            QCOMPARE(got.join('|'), shown);
+            QVERIFY(d.isVisible());
+            QCOMPARE(billRows(db, no), QStringList(2, "签单,50,100,,,,,"));
+            QCOMPARE(memberValue(db, "12", "帐户余额"), m("30"));
+            QCOMPARE(count(db, "签单收款记录"), 0);
+            return;
+        }
+        QCOMPARE(got.join('|'), "info:" + (tab == Tfqiandan_shoukuan::CashTab
+                                               ? sales::kCashCollected
+                                               : sales::kCombinedCollected));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(billRows(db, no), QStringList(2, stored));
+        QCOMPARE(memberValue(db, "12", "帐户余额"),
+                 m("30") - Money::tryParse(stored.section(',', 7, 7)).value_or(Money()));
+        QCOMPARE(memberValue(db, "12", "积分"), m("50"));
+    }
+
+    // Stored value of a card that several members share would come off every balance: refused,
+    // naming them, with nothing taken.
+    void sharedCardPaysNoStoredValue()
+    {
+        ShopFixture f;
+        auto &db = f.db();
+        addMember(db, "12", "0", "30", "张三");
+        const QString no = signedBill(db, f.clock.time, "12", "", {{"可乐", "10", "5"}});
+        addMember(db, "12", "0", "40", "李四");
+        sales::CombinedPayment pay{m("20"), m("0"), m("30"), m("0")};
+        QCOMPARE(refusalOf([&] { sales::collectCombined(db, no, "12", m("50"), pay); }),
+                 "会员卡号12同时属于张三（客户编号1）、李四（客户编号2），不能使用储值支付。"
+                 "请先在会员资料中给每位会员不同的卡号");
+        QCOMPARE(db.query("select sum(帐户余额) as s from 客户资料").money("s"), m("70"));
+        QCOMPARE(billRows(db, no).first(), QString("签单,50,100,,,,,"));
+        // Without stored value the card plays no part.
+        pay = {m("50"), m("0"), m("0"), m("0")};
+        sales::collectCombined(db, no, "12", m("50"), pay);
+        QCOMPARE(billRows(db, no).first(), QString("联合结账,50,100,50,50,0,0,0"));
     }
 
     // Stored value above the balance keeps the dialog open with nothing written; a bill that

@@ -85,9 +85,10 @@ private slots:
             << base + " and 品名 like :品名 and 条形码 like :条形码 and 品牌 like :品牌"
                       " and 商品编号 Like :商品编号"
             << QStringList{"品名=%n%", "条形码=%690%", "品牌=%b%", "商品编号=%c%"};
-        QTest::newRow("blank is a criterion, nothing trimmed")
-            << QStringList{"", " ", "", ""} << base + " and 条形码 like :条形码"
-            << QStringList{"条形码=% %"};
+        QTest::newRow("blanks around are dropped, blanks only are no criterion")
+            << QStringList{" 可乐 ", "\t6901\u3000", " ", "\u3000"}
+            << base + " and 品名 like :品名 and 条形码 like :条形码"
+            << QStringList{"品名=%可乐%", "条形码=%6901%"};
     }
     void searchStatement()
     {
@@ -154,6 +155,23 @@ private slots:
             QTest::mouseClick(d->Button2, Qt::LeftButton);
         }, [&] { list.N3Click(); });
         QCOMPARE(list.ADOQuery1->rowCount(), 3); // a cancelled search lists all
+    }
+
+    // Stored codes carry no blanks around them: a search typed with blanks still finds them.
+    void searchIgnoresBlanksAroundTheText()
+    {
+        ShopFixture f;
+        addProduct(f.db(), "可乐", "6901", "2.5");
+        addProduct(f.db(), "雪碧", "6902", "3");
+        TFchanpin_list list;
+        list.show();
+        whileModal([](QWidget *w) {
+            auto *d = qobject_cast<TFchanpin_chaxun *>(w);
+            testsupport::typeText(d->Edit2, " 6901\t");
+            QTest::mouseClick(d->Button1, Qt::LeftButton);
+        }, [&] { list.N3Click(); });
+        QCOMPARE(list.ADOQuery1->rowCount(), 1);
+        QCOMPARE(list.ADOQuery1->text("品名"), QString("可乐"));
     }
 
     void keyboardEntryOfSeveralProducts()
@@ -236,6 +254,10 @@ private slots:
                                      << "error" << "“销售价”是空的，请输入数字";
         QTest::newRow("limit not a number") << QStringList{"茶", "7001", "1", "", "12箱"}
                                             << "error" << "“库存上限”必须是数字，“12箱”不是有效的数字";
+        QTest::newRow("price below 0") << QStringList{"茶", "7001", "-5", "", ""}
+                                       << "error" << "“销售价”不能是负数";
+        QTest::newRow("price just below 0") << QStringList{"茶", "7001", "-0.0001", "", ""}
+                                            << "error" << "“销售价”不能是负数";
     }
     void addRefusals()
     {
@@ -376,7 +398,7 @@ private slots:
         QCOMPARE(f.db().query("select * from 产品列表").text("品名"), QString("雪碧"));
     }
 
-    void editSkipsDuplicateChecksAndContinueStartsANewRow()
+    void editSkipsTheNameCheckAndContinueStartsANewRow()
     {
         ShopFixture f;
         addProduct(f.db(), "可乐", "6901", "2.5");
@@ -390,7 +412,8 @@ private slots:
             auto *d = qobject_cast<TFchanpin_add *>(w);
             QCOMPARE(d->Edit1->text(), QString("雪碧"));
             QCOMPARE(d->Edit3->text(), QString("3"));
-            d->Edit2->setText("6901"); // another product's barcode: accepted on edit
+            d->Edit1->setText("可乐"); // another product's name and model: accepted on edit
+            d->Edit2->setText("6903");
             d->Edit3->setText("3.25");
             QTest::mouseClick(d->Button1, Qt::LeftButton);
             blankAfterContinue = d->Edit1->text().isEmpty() && d->Edit2->text().isEmpty();
@@ -400,11 +423,52 @@ private slots:
         QVERIFY(f.messages.shown.isEmpty());
         QVERIFY(blankAfterContinue);
         QVERIFY(insertAfterContinue);
-        const store::Query q = f.db().query("select * from 产品列表 where 品名='雪碧'");
-        QCOMPARE(q.text("条形码"), QString("6901"));
+        const store::Query q = f.db().query("select * from 产品列表 where 条形码='6903'");
+        QCOMPARE(q.text("品名"), QString("可乐"));
         QCOMPARE(q.money("销售价"), Money::parse("3.25"));
         QCOMPARE(productCount(f.db()), 2); // no blank product
         QCOMPARE(list.ADOQuery1->rowCount(), 2);
+        QCOMPARE(list.ADOQuery1->state(), store::RecordSet::State::Browse);
+    }
+
+    // An edit may not take another product's barcode, as adding may not; a product keeping
+    // its own, even one it shares from before, is edited.
+    void editRefusesAnotherProductsBarcode_data()
+    {
+        QTest::addColumn<QString>("barcode"); // typed for 可乐, stored as "6901"
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("another product's") << "AB7" << "已有相同的条形码！！" << "6901";
+        QTest::newRow("another's, blanks around, other letter case")
+            << " ab7\t" << "已有相同的条形码！！" << "6901";
+        QTest::newRow("its own, shared from before") << "6901" << "" << "6901";
+        QTest::newRow("a free one") << "6903" << "" << "6903";
+    }
+    void editRefusesAnotherProductsBarcode()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        ShopFixture f;
+        addProduct(f.db(), "可乐", "6901", "2.5");
+        addProduct(f.db(), "雪碧", "AB7", "3");
+        addProduct(f.db(), "可乐大瓶", "6901", "5"); // as an older installation left it
+        TFchanpin_list list;
+        list.show();
+        bool stillOpen = false;
+        whileModal([&](QWidget *w) {
+            auto *d = qobject_cast<TFchanpin_add *>(w);
+            QCOMPARE(d->Edit1->text(), QString("可乐"));
+            d->Edit2->setText(barcode);
+            d->Edit3->setText("3.5");
+            QTest::mouseClick(d->Button2, Qt::LeftButton);
+            stillOpen = d->isVisible();
+        }, [&] { list.N2Click(); });
+        QCOMPARE(f.messages.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(stillOpen, !message.isEmpty());
+        const store::Query q = f.db().query("select * from 产品列表 where 品名='可乐'");
+        QCOMPARE(q.text("条形码"), stored);
+        QCOMPARE(q.text("销售价"), QString(message.isEmpty() ? "3.5" : "2.5"));
         QCOMPARE(list.ADOQuery1->state(), store::RecordSet::State::Browse);
     }
 
@@ -480,16 +544,19 @@ private slots:
         QCOMPARE(f.db().query("select count(*) as n from 库存总表").integer("n"), 1);
     }
 
+    // Refused at once: no question about nothing.
     void deleteOnAnEmptyListIsRefused()
     {
         ShopFixture f;
+        addProduct(f.db(), "可乐", "6901", "2.5");
         TFchanpin_list list;
         list.show();
-        f.messages.answers = {true};
+        list.search({"没有", "", "", ""});
         list.N4Click();
-        QCOMPARE(f.messages.shown.size(), 2);
-        QCOMPARE(f.messages.shown[1].kind, QString("error"));
-        QCOMPARE(f.messages.shown[1].text, QString("没有可删除的记录"));
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].kind, QString("info"));
+        QCOMPARE(f.messages.shown[0].text, stock::kNoProductToDelete);
+        QCOMPARE(productCount(f.db()), 1);
     }
 };
 

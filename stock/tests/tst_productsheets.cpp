@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QPushButton>
 
+#include <limits>
+
 using sheets::testing::readRows;
 using sheets::testing::writeSheet;
 using testsupport::ShopFixture;
@@ -82,6 +84,13 @@ private slots:
         const sheets::ImportResult r = stock::importProducts(f.db(), f.path("p.xlsx"));
         QCOMPARE(r.rows, imported);
         QCOMPARE(names(f.db()).size(), imported);
+        // Rows follow the empty 品名 in each case: the end of the import names it.
+        QCOMPARE(r.stoppedAt, row);
+        QCOMPARE(sheets::importDone(r, stock::productImportLayout()),
+                 row == 0 ? QString("导入完成：9条记录")
+                          : QString("导入完成：%1条记录\n第%2行的品名为空，导入在此停止")
+                                .arg(imported)
+                                .arg(row));
     }
 
     // Texts trimmed, a numeric barcode cell as its digits, amounts exact, empty amounts empty.
@@ -106,27 +115,53 @@ private slots:
     {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("letters in 销售价, row 4")
-            << 4 << 3
+            << 4 << 3 << "abc"
             << "第4行C列（销售价）：“abc”不是有效的数字\n"
                "导入在此行停止：此前的2行已导入，此行及以后的行未导入。";
         QTest::newRow("letters in 库存上限, row 2")
-            << 2 << 6
+            << 2 << 6 << "abc"
             << "第2行F列（库存上限）：“abc”不是有效的数字\n"
+               "导入在此行停止：此前的0行已导入，此行及以后的行未导入。";
+        QTest::newRow("empty 销售价, row 4")
+            << 4 << 3 << ""
+            << "第4行C列（销售价）：商品零售价不能为空\n"
+               "导入在此行停止：此前的2行已导入，此行及以后的行未导入。";
+        QTest::newRow("销售价 of blanks only, row 3")
+            << 3 << 3 << " \t"
+            << "第3行C列（销售价）：商品零售价不能为空\n"
+               "导入在此行停止：此前的1行已导入，此行及以后的行未导入。";
+        QTest::newRow("negative 销售价, row 3")
+            << 3 << 3 << "-5"
+            << "第3行C列（销售价）：“销售价”不能是负数\n"
+               "导入在此行停止：此前的1行已导入，此行及以后的行未导入。";
+        QTest::newRow("品名 of 51 characters, row 5")
+            << 5 << 1 << QString(51, u'茶')
+            << "第5行A列（品名）：品名不能超过50个字符\n"
+               "导入在此行停止：此前的3行已导入，此行及以后的行未导入。";
+        QTest::newRow("品牌 of 1 MB, row 2")
+            << 2 << 4 << QString(1 << 20, u'x')
+            << "第2行D列（品牌）：品牌不能超过50个字符\n"
                "导入在此行停止：此前的0行已导入，此行及以后的行未导入。";
     }
     void refusalKeepsRowsBefore()
     {
         QFETCH(int, row);
         QFETCH(int, column);
+        QFETCH(QString, cell);
         QFETCH(QString, refusal);
         ShopFixture f;
         QList<QStringList> rows = products(5);
         for (QStringList &r : rows)
             r << "" << "" << "" << "";
-        rows[row - 1][column - 1] = "abc";
-        writeSheet(f.path("p.xlsx"), rows);
+        rows[row - 1][column - 1] = cell;
+        // A spreadsheet program writes no cell beyond 32,767 characters; another program may.
+        if (cell.size() > 32767)
+            sheets::testing::writeRawXlsx(f.path("p.xlsx"), rows);
+        else
+            writeSheet(f.path("p.xlsx"), rows);
         TFchanpin_list list;
         list.show();
         f.messages.fileNames << f.path("p.xlsx");
@@ -151,7 +186,7 @@ private slots:
         f.messages.fileNames << f.path("p.xlsx");
         QTest::mouseClick(list.Button2, Qt::LeftButton);
         QCOMPARE(f.messages.texts(), (QStringList{stock::kProductImportHint, "从EXCEL导入",
-                                                  "正在导入商品资料……"}));
+                                                  "正在导入商品资料……", "导入完成：3条记录"}));
         QCOMPARE(list.ADOQuery1->sql(), stock::kAllProducts);
         QCOMPARE(list.ADOQuery1->rowCount(), 3);
         QCOMPARE(f.messages.progressed.last(), (std::pair<qint64, qint64>(3, 3)));
@@ -232,6 +267,60 @@ private slots:
         ShopFixture f;
         QCOMPARE(stock::importProducts(f.db(), data + "/" + file).rows, 3);
         QCOMPARE(stored(f.db()), expected);
+    }
+
+    // A barcode typed as a number keeps every digit in the formats that write them out.
+    void longBarcode_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "p.xlsx";
+        QTest::newRow("ods") << "p.ods";
+    }
+    void longBarcode()
+    {
+        QFETCH(QString, file);
+        ShopFixture f;
+        const QList<QStringList> rows{kHeading, {"可乐", "=69100000000000013", "=2.5"}};
+        if (file.endsWith(".ods"))
+            sheets::testing::writeOds(f.path(file), rows);
+        else
+            sheets::testing::writeRawXlsx(f.path(file), rows);
+        QCOMPARE(stock::importProducts(f.db(), f.path(file)).rows, 1);
+        QCOMPARE(stored(f.db()).value(0).mid(0, 3),
+                 (QStringList{"可乐", "69100000000000013", "2.5"}));
+    }
+
+    // The largest and smallest amounts leave through the list's export and come back exact.
+    void extremeAmountsRoundTrip()
+    {
+        QString path;
+        QTemporaryDir keep;
+        {
+            ShopFixture f;
+            f.db().exec("insert into 产品列表 (品名,条形码,销售价,库存上限) values "
+                        "('大','1',:max,:min),('小','2',:two,NULL)",
+                        {{"max", store::Money::fromUnits(std::numeric_limits<qint64>::max())},
+                         {"min", store::Money::fromUnits(std::numeric_limits<qint64>::min())},
+                         {"two", store::Money::parse("2.5")}});
+            TFchanpin_list list;
+            list.show();
+            path = keep.filePath("p.xlsx");
+            f.messages.fileNames << path;
+            list.Button3Click();
+        }
+        QCOMPARE(readRows(path, 6).mid(1),
+                 (QList<QStringList>{
+                     {"大", "1", "922337203685477.5807", "", "", "-922337203685477.5808"},
+                     {"小", "2", "2.5", "", "", ""}}));
+        ShopFixture f;
+        QCOMPARE(stock::importProducts(f.db(), path).rows, 2);
+        QCOMPARE(stored(f.db()),
+                 (QList<QStringList>{
+                     {"大", "1", "922337203685477.5807", "<null>", "<null>",
+                      "-922337203685477.5808", "<null>"},
+                     {"小", "2", "2.5", "<null>", "<null>", "<null>", "<null>"}}));
+        QCOMPARE(f.db().query("select 销售价 from 产品列表 where 品名='大'").money("销售价").units(),
+                 std::numeric_limits<qint64>::max());
     }
 
     // The export: the hint first, then the file; the heading row and the rows in the list's

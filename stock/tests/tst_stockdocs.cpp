@@ -192,6 +192,93 @@ private slots:
         QVERIFY(!db.inTransaction());
     }
 
+    // Nothing negative is booked, by whatever path a line came into the basket: the save
+    // names the product and column, or the amount, and stores nothing.
+    void negativeFiguresAreRefused_data()
+    {
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QString>("line"); // 品名 进价 数量 金额
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stock-in: quantity -10")
+            << true << "可乐 7 -10 -70" << "0" << "0" << "“可乐”的数量不能是负数";
+        QTest::newRow("stock-in: price -0.01")
+            << true << "可乐 -0.01 1 -0.01" << "0" << "0" << "“可乐”的进价不能是负数";
+        QTest::newRow("stock-in: amount alone below 0")
+            << true << "雪碧 1 1 -1" << "0" << "0" << "“雪碧”的金额不能是负数";
+        QTest::newRow("stock-in: 实付货款 -5")
+            << true << "可乐 1 1 1" << "1" << "-5" << "“实付货款”不能是负数";
+        QTest::newRow("stock-in: 应付货款 -1")
+            << true << "可乐 1 1 1" << "-1" << "0" << "“应付货款”不能是负数";
+        QTest::newRow("stock-out: quantity -1")
+            << false << "可乐 6 -1 -6" << "0" << "0" << "“可乐”的数量不能是负数";
+        QTest::newRow("stock-out: price -5")
+            << false << "可乐 -5 1 -5" << "0" << "0" << "“可乐”的出库单价不能是负数";
+        QTest::newRow("stock-out: 实收帐款 -0.01")
+            << false << "可乐 1 1 1" << "1" << "-0.01" << "“实收帐款”不能是负数";
+    }
+    void negativeFiguresAreRefused()
+    {
+        QFETCH(bool, in);
+        QFETCH(QString, line);
+        QFETCH(QString, due);
+        QFETCH(QString, paid);
+        QFETCH(QString, message);
+        ShopFixture f;
+        auto &db = f.db();
+        addProduct(db, "可乐", "1", "6");
+        setStock(db, "可乐", "20", "120", "6");
+        setStock(db, "雪碧", "1", "1", "1");
+        addSupplier(db, "华联", "100");
+        const QStringList l = line.split(' ');
+        const QString table = in ? stock::kStockInBasket : stock::kStockOutBasket;
+        stock::addLines(db, table, "w1", {{l[0], l[0], m(l[1]), m(l[2]), m(l[3])}});
+        const QString before = snapshot(db);
+        const stock::DocumentHeader h = header(qPrintable(due), qPrintable(paid));
+        QString refusal;
+        try {
+            in ? stock::saveStockIn(db, "w1", h, kToday) : stock::saveStockOut(db, "w1", h, kToday);
+        } catch (const store::Refusal &r) {
+            refusal = r.text();
+        }
+        QCOMPARE(refusal, message);
+        QCOMPARE(snapshot(db), before);
+    }
+
+    // A stock-out of more than is on hand is asked about; the lines of one name count
+    // together, a name without an inventory row is left to the save.
+    void shortageQuestion_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // 品名 数量
+        QTest::addColumn<QString>("question");  // "" when nothing is short
+        QTest::newRow("within the stock") << QStringList{"可乐 2.5", "cola 1"} << "";
+        QTest::newRow("all of it, in two lines") << QStringList{"可乐 1", "可乐 2"} << "";
+        QTest::newRow("one more than on hand")
+            << QStringList{"可乐 10"} << "库存不足：可乐 当前库存3，出库10。是否继续？";
+        QTest::newRow("two lines of one name, its letters in another case")
+            << QStringList{"cola 1", "COLA 0.5"} << "库存不足：cola 当前库存1，出库1.5。是否继续？";
+        QTest::newRow("two products, stock already below zero")
+            << QStringList{"可乐 4", "雪碧 1", "cola 0.5"}
+            << "库存不足：可乐 当前库存3，出库4；雪碧 当前库存-2，出库1。是否继续？";
+        QTest::newRow("no inventory row") << QStringList{"芬达 1"} << "";
+    }
+    void shortageQuestion()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, question);
+        ShopFixture f;
+        auto &db = f.db();
+        setStock(db, "可乐", "3", "15", "5");
+        setStock(db, "Cola", "1", "5", "5");
+        setStock(db, "雪碧", "-2", "-4", "2");
+        QList<stock::DocLine> basket;
+        for (const QString &l : lines)
+            basket << stock::DocLine{l.section(' ', 0, 0), {}, m("1"), m(l.section(' ', 1)), {}};
+        const QList<stock::Shortage> shortages = stock::shortages(db, basket);
+        QCOMPARE(shortages.isEmpty() ? QString() : stock::shortageQuestion(shortages), question);
+    }
+
     void quickLocateTakesWholeBarcodesOnly_data()
     {
         QTest::addColumn<QString>("typed");
@@ -200,6 +287,8 @@ private slots:
         QTest::newRow("a longer one") << "69012" << "大可乐";
         QTest::newRow("part of a barcode") << "690" << "";
         QTest::newRow("letters in another case") << "ab7" << "雪碧";
+        QTest::newRow("blanks around it, as stored codes have none") << " 6901\t\u3000" << "可乐";
+        QTest::newRow("blanks only") << "  " << "";
     }
     void quickLocateTakesWholeBarcodesOnly()
     {
@@ -213,11 +302,11 @@ private slots:
         QCOMPARE(hit ? hit->name : QString(), found);
         if (!hit)
             return;
-        // A scanned line starts at 1 × 1 with the text as typed; a picked one at the cost.
+        // A scanned line starts at 1 × 1 with the code as typed; a picked one at the cost.
         const stock::DocLine s = stock::scannedLine(*hit, typed);
         QCOMPARE(QStringList({s.barcode, s.price.toString(), s.quantity.toString(),
                               s.amount.toString()}),
-                 QStringList({typed, "1", "1", "1"}));
+                 QStringList({typed.trimmed(), "1", "1", "1"}));
         const stock::DocLine p = stock::pickedLine(*hit);
         QCOMPARE(p.price, hit->cost);
         QCOMPARE(p.amount, hit->cost);

@@ -222,6 +222,8 @@ private slots:
                                                        << QStringList{"可乐", "大瓶可乐"};
         QTest::newRow("a barcode longer ones begin with") << "690" << "雪碧" << QStringList{"雪碧"};
         QTest::newRow("a barcode of no product") << "6903" << "" << QStringList{"可乐", "雪碧", "大瓶可乐"};
+        QTest::newRow("blanks around a whole barcode") << " 6901\u3000" << "可乐"
+                                                       << QStringList{"可乐", "大瓶可乐"};
     }
     void barcodeFindsTheName()
     {

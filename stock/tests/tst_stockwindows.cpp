@@ -8,6 +8,7 @@
 #include "testsupport/testsupport.h"
 #include "ui/amountedit.h"
 #include "ui/doclinesgrid.h"
+#include "ui/errortexts.h"
 #include "ui/grid.h"
 #include "ui/lookupcombo.h"
 
@@ -42,6 +43,8 @@ void typeIntoCell(ui::DocLinesGrid *g, int row, const QString &field, const QStr
     auto *editor = g->grid()->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
     editor->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Backspace);
     testsupport::typeText(editor, text);
     if (leaveOpen)
         return;
@@ -349,6 +352,169 @@ private slots:
         QCOMPARE(debtOf(db, "华联"), QString("70"));
         QCOMPARE(count(db, "出库明细表 where 出库单号='TH2026121201' and 条形码='6901'"), 1);
         QCOMPARE(w.Edit1->text(), QString("TH2026121202"));
+    }
+
+    // Stored codes carry no blanks around them: a code typed with blanks still finds its
+    // product, in the quick-locate box and in the picker's search.
+    void blanksAroundATypedCodeAreIgnored()
+    {
+        ShopFixture f;
+        prepareShop(f.db());
+        TFruku_add w;
+        w.show();
+        scan(w, " 6901");
+        w.Edit2->setText("ab7\t");
+        QCOMPARE(linesShown(w), QStringList({"可乐 6901 1 1 1", "雪碧 ab7 1 1 1"}));
+        QCOMPARE(w.Edit2->text(), QString());
+        int found = -1;
+        withPicker(w.Button1, [&](TFruku_add_add *p) {
+            testsupport::typeText(p->Edit1, "\u3000AB7 ");
+            found = p->ADOQuery1->rowCount();
+        });
+        QCOMPARE(found, 1);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    // What is typed into a document's figures: a cell of the scanned line (可乐 at 1 × 1), a
+    // cell of the picker's line (可乐 at its cost, 3 × 1) or the paid box. A refused cell goes
+    // back to what it was, so the save then books that; a refused box saves nothing.
+    void documentAmounts_data()
+    {
+        QTest::addColumn<bool>("out");        // the stock-out window
+        QTest::addColumn<QString>("input");   // "进价", "数量", "picker 数量", "实付"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("stored");  // "应付 实付 | 进价 数量 金额 | 欠款"; "" nothing
+        const QString max = "922337203685477.5807";
+        const QString inDone = stock::kStockInDone, outDone = stock::kStockOutDone;
+        const auto failed = [](const QString &why) {
+            return stock::kStockInFailed + u'\n' + ui::errorBoxText(why);
+        };
+        QTest::newRow("stock-in 数量 -10")
+            << false << "数量" << "-10" << QStringList{"“可乐”的数量不能是负数", inDone}
+            << "1 1 | 1 1 1 | 100";
+        QTest::newRow("stock-in 进价 -0.01")
+            << false << "进价" << "-0.01" << QStringList{"“可乐”的进价不能是负数", inDone}
+            << "1 1 | 1 1 1 | 100";
+        QTest::newRow("stock-in 进价 0") << false << "进价" << "0" << QStringList{inDone}
+                                         << "0 0 | 0 1 0 | 100";
+        QTest::newRow("stock-in 数量 emptied: 0, as typed")
+            << false << "数量" << "" << QStringList{inDone} << "0 0 | 1 0 0 | 100";
+        QTest::newRow("stock-in 数量 abc")
+            << false << "数量" << "abc" << QStringList{"“数量”必须是数字，“abc”不是有效的数字", inDone}
+            << "1 1 | 1 1 1 | 100";
+        QTest::newRow("stock-in 进价 maximum: beyond the stock value's range")
+            << false << "进价" << max
+            << QStringList{failed("金额超出允许范围（±922337203685477.5807）")} << "";
+        QTest::newRow("stock-in picker 数量 -10")
+            << false << "picker 数量" << "-10" << QStringList{"“可乐”的数量不能是负数", inDone}
+            << "3 3 | 3 1 3 | 100";
+        QTest::newRow("stock-in 实付 -10")
+            << false << "实付" << "-10" << QStringList{"“实付货款”不能是负数"} << "";
+        QTest::newRow("stock-in 实付 -0.01")
+            << false << "实付" << "-0.01" << QStringList{"“实付货款”不能是负数"} << "";
+        QTest::newRow("stock-in 实付 0") << false << "实付" << "0" << QStringList{inDone}
+                                         << "1 0 | 1 1 1 | 101";
+        QTest::newRow("stock-in 实付 empty")
+            << false << "实付" << "" << QStringList{failed("“实付货款”是空的，请输入数字")} << "";
+        QTest::newRow("stock-in 实付 abc")
+            << false << "实付" << "abc"
+            << QStringList{failed("“实付货款”必须是数字，“abc”不是有效的数字")} << "";
+        QTest::newRow("stock-in 实付 maximum: an overpayment, no debt")
+            << false << "实付" << max << QStringList{inDone} << "1 " + max + " | 1 1 1 | 100";
+        QTest::newRow("stock-out 出库单价 -10")
+            << true << "进价" << "-10" << QStringList{"“可乐”的出库单价不能是负数", outDone}
+            << "1 1 | 1 1 1 | 100";
+        QTest::newRow("stock-out 数量 -0.01")
+            << true << "数量" << "-0.01" << QStringList{"“可乐”的数量不能是负数", outDone}
+            << "1 1 | 1 1 1 | 100";
+        QTest::newRow("stock-out 实收 -10")
+            << true << "实付" << "-10" << QStringList{"“实收帐款”不能是负数"} << "";
+        QTest::newRow("stock-out 实收 0") << true << "实付" << "0" << QStringList{outDone}
+                                          << "1 0 | 1 1 1 | 99";
+    }
+    void documentAmounts()
+    {
+        QFETCH(bool, out);
+        QFETCH(QString, input);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, stored);
+        ShopFixture f;
+        auto &db = f.db();
+        prepareShop(db);
+        std::unique_ptr<StockDocWindow> w;
+        if (out)
+            w.reset(new TFchuku_add);
+        else
+            w.reset(new TFruku_add);
+        w->show();
+        w->DBLookupComboboxEh1->setEditText("华联");
+        if (input == "picker 数量") {
+            withPicker(w->Button1, [&](TFruku_add_add *p) {
+                testsupport::typeText(p->Edit1, "6901");
+                QTest::keyClick(p->Edit1, Qt::Key_Return);
+                QTest::keyClick(p->DBGridEh1, Qt::Key_Return);
+                typeIntoCell(p->DBGridEh2, 0, "数量", typed);
+            });
+        } else {
+            scan(*w, "6901");
+            if (input == "实付")
+                w->Edit4->setText(typed);
+            else
+                typeIntoCell(w->DBGridEh1, 0, input, typed);
+        }
+        w->Button3->click();
+        QCOMPARE(f.messages.texts(), messages);
+        QCOMPARE(count(db, "采购进货主表"), stored.isEmpty() ? 0 : 1);
+        if (stored.isEmpty()) {
+            QCOMPARE(stockRow(db, "可乐"), QString("10 50 5"));
+            QCOMPARE(debtOf(db, "华联"), QString("100"));
+            return;
+        }
+        const store::Query h = db.query("select * from 采购进货主表");
+        const store::Query l = db.query(out ? "select * from 出库明细表" : "select * from 入库明细表");
+        QCOMPARE(QStringList({h.text(out ? "应收帐款" : "应付货款"), h.text(out ? "实收帐款" : "实付货款"),
+                              "|", l.text("进价"), l.text("数量"), l.text("金额"), "|",
+                              debtOf(db, "华联")})
+                     .join(' '),
+                 stored);
+    }
+
+    // Sending back more than the stock shows is asked about first, naming each product short
+    // of it; Cancel writes nothing and keeps the lines.
+    void stockOutBeyondTheStockIsAsked_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK books it") << true;
+        QTest::newRow("Cancel writes nothing") << false;
+    }
+    void stockOutBeyondTheStockIsAsked()
+    {
+        QFETCH(bool, ok);
+        ShopFixture f;
+        auto &db = f.db();
+        prepareShop(db);
+        setStock(db, "雪碧", "3", "6", "2");
+        TFchuku_add w;
+        w.show();
+        w.DBLookupComboboxEh1->setEditText("华联");
+        scan(w, "6901");
+        scan(w, "AB7");
+        scan(w, "6901");
+        typeIntoCell(w.DBGridEh1, 0, "数量", "9.5");
+        typeIntoCell(w.DBGridEh1, 1, "数量", "10");
+        f.messages.answers = {ok};
+        w.Button3->click();
+        QCOMPARE(f.messages.shown.first().kind, QString("ask"));
+        QCOMPARE(f.messages.shown.first().caption, stock::kShortageCaption);
+        QCOMPARE(f.messages.shown.first().text,
+                 QString("库存不足：可乐 当前库存10，出库10.5；雪碧 当前库存3，出库10。是否继续？"));
+        QCOMPARE(f.messages.texts().size(), ok ? 2 : 1);
+        QCOMPARE(count(db, "采购进货主表"), ok ? 1 : 0);
+        QCOMPARE(count(db, "出库明细表"), ok ? 3 : 0);
+        QCOMPARE(stockRow(db, "可乐").section(' ', 0, 0), QString(ok ? "-0.5" : "10"));
+        QCOMPARE(w.ADOQuery1->rowCount(), ok ? 0 : 3);
     }
 };
 

@@ -198,6 +198,8 @@ private slots:
         QTest::newRow("a table without a column")
             << "column" << "所选文件“%1”不是本系统的数据文件（数据表“登陆表”缺少字段“Right9”），数据没有恢复。";
         QTest::newRow("fails the integrity check") << "corrupt" << "所选文件“%1”已经损坏，数据没有恢复。";
+        QTest::newRow("its table of tables overwritten")
+            << "malformed" << "所选文件“%1”已经损坏，数据没有恢复。";
         QTest::newRow("the open file itself") << "self" << "所选文件“%1”就是正在使用的数据文件，数据没有恢复。";
         QTest::newRow("missing") << "missing" << "找不到文件“%1”，数据没有恢复。";
     }
@@ -220,6 +222,13 @@ private slots:
             other.exec("alter table 登陆表 drop column Right9");
         } else if (kind == "corrupt") {
             makeCorruptCopy(f.db(), file);
+        } else if (kind == "malformed") {
+            // The header stays, so the engine opens it; the first page after it is noise.
+            backupDatabase(f.db(), file);
+            QFile damage(file);
+            QVERIFY(damage.open(QIODevice::ReadWrite));
+            damage.seek(100);
+            damage.write(QByteArray(400, '\x5a'));
         } else if (kind == "self") {
             file = f.path("data.mdb");
         }
@@ -229,8 +238,8 @@ private slots:
             restoreDatabase(f.db(), file);
             QFAIL("restored");
         } catch (const Refusal &r) {
-            const QString expected = message.arg(QDir::toNativeSeparators(file));
-            QVERIFY2(r.text().startsWith(expected), qPrintable(r.text()));
+            // The advice alone: the engine's English is nothing a shop can act on.
+            QCOMPARE(r.text(), message.arg(QDir::toNativeSeparators(file)));
         }
         QCOMPARE(digest(f.path("data.mdb")), before);
         QVERIFY(f.db().isOpen());
@@ -334,7 +343,8 @@ private slots:
             before.insert(t.name, count(f.db(), t.name));
         initializeData(f.db());
         const QStringList emptied = initializedTables();
-        QCOMPARE(emptied, (QStringList{"销售明细表", "入库明细表", "出库明细表", "采购进货主表", "库存总表"}));
+        QCOMPARE(emptied, (QStringList{"销售明细表", "退货记录", "签单收款记录", "入库明细表", "出库明细表",
+                                       "采购进货主表", "付款记录", "库存总表"}));
         // The audit trail keeps its rows and gains the initialization.
         for (const Table &t : shopTables())
             QCOMPARE(count(f.db(), t.name), emptied.contains(t.name) ? 0
@@ -342,6 +352,40 @@ private slots:
                                                                    : before.value(t.name));
         QCOMPARE(f.db().query("select 事件类型 from 操作日志 order by 编号 desc").text("事件类型"),
                  kAuditInitialization);
+    }
+
+    // A day with a sale, its return, a signed bill collected and a supplier paid: afterwards
+    // no record speaks of a sale or a document that is gone, and the trail keeps every event.
+    void initializationTakesTheDaysRecordsWithTheirSales()
+    {
+        ShopFixture f;
+        Database &db = f.db();
+        const QDateTime t = f.clock.time;
+        const Money m = Money::parse("3");
+        db.exec("insert into 销售明细表 (销售单号, 日期时间, 品名, 金额合计, 收款方式, 现金收入) "
+                "values ('202612120001', :t, '可乐', :m, '现金', :m)", {{"t", t}, {"m", m}});
+        db.exec("insert into 销售明细表 (销售单号, 日期时间, 品名, 金额合计, 收款方式, 签单人) "
+                "values ('202612120002', :t, '雪碧', :m, '签单', '王芳')", {{"t", t}, {"m", m}});
+        db.exec("insert into 退货记录 (销售单号, 退货时间, 销售时间, 结账方式, 金额, 退现金) "
+                "values ('202612120001', :t, :t, '现金', :m, :m)", {{"t", t}, {"m", m}});
+        db.exec("insert into 签单收款记录 (销售单号, 收款时间, 收款方式, 收款金额, 收现金) "
+                "values ('202612120002', :t, '现金', :m, :m)", {{"t", t}, {"m", m}});
+        db.exec("insert into 采购进货主表 (货单编号, 单据类型, 填表日期, 供货商, 应付货款) "
+                "values ('RK202612120001', '入库', :t, '华联食品批发', :m)", {{"t", t}, {"m", m}});
+        db.exec("insert into 付款记录 (供货商, 货单编号, 类别, 金额, 付款日期) "
+                "values ('华联食品批发', 'RK202612120001', '单据付款', :m, :t)", {{"t", t}, {"m", m}});
+        const QStringList events{kAuditReturn, kAuditBillCollected, kAuditSupplierPayment};
+        for (const QString &type : events)
+            audit(db, type, "当天");
+
+        initializeData(db);
+
+        for (const char *table : {"销售明细表", "退货记录", "签单收款记录", "采购进货主表", "付款记录"})
+            QCOMPARE(count(db, table), 0);
+        QStringList trail;
+        for (Query q = db.query("select 事件类型 from 操作日志 order by 编号"); !q.eof(); q.next())
+            trail << q.text("事件类型");
+        QCOMPARE(trail, events + QStringList{kAuditInitialization});
     }
 
     // Backup and restore go on the trail once each; refused or failed, they leave nothing.

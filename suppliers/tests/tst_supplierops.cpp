@@ -197,6 +197,39 @@ private slots:
         QCOMPARE(count(f.db(), "付款记录"), 0);
     }
 
+    // Whatever calls them, the payments refuse nothing or less: it would raise the debt.
+    void paymentsOfNothingOrLessAreRefused_data()
+    {
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("supplier, 0") << false << "0";
+        QTest::newRow("supplier, -50") << false << "-50";
+        QTest::newRow("document, -10") << true << "-10";
+        QTest::newRow("document, -0.0001") << true << "-0.0001";
+    }
+    void paymentsOfNothingOrLessAreRefused()
+    {
+        QFETCH(bool, document);
+        QFETCH(QString, amount);
+        ShopFixture f;
+        const qint64 id = addSupplier(f.db(), "甲", "500");
+        book(f.db(), "进货", "JH2026121201", "甲", "300", "100", "");
+        const QStringList before = figures(f.db());
+        QString refusal;
+        try {
+            if (document)
+                suppliers::payDocument(f.db(), "JH2026121201", Money::parse(amount), kNote);
+            else
+                suppliers::paySupplier(f.db(), id, Money::parse(amount), kNote);
+        } catch (const store::Refusal &r) {
+            refusal = r.text();
+        }
+        QCOMPARE(refusal, QString("“金额”必须大于0"));
+        QCOMPARE(figures(f.db()), before);
+        QCOMPARE(suppliers::findDocument(f.db(), "JH2026121201")->paid.toString(), QString("100"));
+        QCOMPARE(count(f.db(), "付款记录"), 0);
+    }
+
     void payingADocumentDeletedMeanwhileIsRefused()
     {
         ShopFixture f;

@@ -4,6 +4,7 @@
 #include "suppliers/documentpayment.h"
 #include "suppliers/supplierdialog.h"
 #include "suppliers/supplierlist.h"
+#include "suppliers/supplierops.h"
 #include "suppliers/supplierpayment.h"
 
 #include "store/recordset.h"
@@ -433,9 +434,91 @@ private slots:
         if (queried)
             click(w.Button1);
         click(w.Button2); // a dialog would wait here for an answer that never comes
+        QVERIFY(f.messages.shown.isEmpty());
+        // Deleting is refused at once, without a question first.
         click(w.Button3);
         QCOMPARE(QApplication::activeModalWidget(), &w);
-        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].kind, QString("info"));
+        QCOMPARE(f.messages.shown[0].text, suppliers::kNoDocumentToDelete);
+    }
+
+    // A payment of nothing or less is refused, naming the amount, with the dialog still open
+    // and nothing stored; the largest amount there is is stored exactly.
+    void paymentAmounts_data()
+    {
+        QTest::addColumn<bool>("document"); // 单据付款; else 打款
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // the refusal; "" when paid
+        const QString max = "922337203685477.5807";
+        for (const bool document : {false, true}) {
+            const QString field = document ? "实付金额" : "金额";
+            const char *dialog = document ? "单据付款" : "打款";
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(QString("%1 %2").arg(dialog, name)));
+            };
+            row("-10") << document << "-10" << "“" + field + "”必须大于0";
+            row("-0.01") << document << "-0.01" << "“" + field + "”必须大于0";
+            row("0") << document << "0" << "“" + field + "”必须大于0";
+            row("empty") << document << "" << "“" + field + "”是空的，请输入数字";
+            row("abc") << document << "abc" << "“" + field + "”必须是数字，“abc”不是有效的数字";
+            row("the maximum") << document << max << "";
+        }
+    }
+    void paymentAmounts()
+    {
+        QFETCH(bool, document);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ShopFixture f;
+        const qint64 id = addSupplier(f.db(), "甲", "500");
+        book(f.db(), "进货", "JH2026121201", "甲", "300", "0", "");
+        TFgonghuoshang_list list;
+        TFwanglai_zhangwu accounts;
+        bool stillOpen = false;
+        const auto pay = [&](QWidget *w) {
+            QLineEdit *amount = document ? qobject_cast<TFdanjv_fukuan *>(w)->Edit1
+                                         : qobject_cast<TFgonghuoshang_dakuan *>(w)->Edit2;
+            QPushButton *ok = document ? qobject_cast<TFdanjv_fukuan *>(w)->Button1
+                                       : qobject_cast<TFgonghuoshang_dakuan *>(w)->Button1;
+            amount->clear();
+            testsupport::typeText(amount, typed);
+            click(ok);
+            stillOpen = w->isVisible();
+        };
+        if (document) {
+            accounts.show();
+            click(accounts.Button1);
+            whileModal(pay, [&] { click(accounts.Button2); });
+        } else {
+            list.show();
+            list.ADOQuery1->setCurrentRow(0);
+            whileModal(pay, [&] { list.N4Click(); });
+        }
+        QCOMPARE(f.messages.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(stillOpen, !message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(debtOf(f.db(), id), QString("800"));
+            QCOMPARE(suppliers::findDocument(f.db(), "JH2026121201")->paid.toString(),
+                     QString("0"));
+            QCOMPARE(count(f.db(), "付款记录"), 0);
+            return;
+        }
+        QCOMPARE(debtOf(f.db(), id), QString("-922337203684677.5807"));
+        QCOMPARE(suppliers::findDocument(f.db(), "JH2026121201")->paid.toString(),
+                 document ? typed : QString("0"));
+        QCOMPARE(f.db().query("select * from 付款记录").text("金额"), typed);
+    }
+
+    void deletingOnAnEmptyListIsRefused()
+    {
+        ShopFixture f;
+        TFgonghuoshang_list list;
+        list.show();
+        list.N3Click();
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].kind, QString("info"));
+        QCOMPARE(f.messages.shown[0].text, suppliers::kNoSupplierToDelete);
     }
 };
 
