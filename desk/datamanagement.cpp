@@ -4,10 +4,12 @@
 #include "store/maintenance.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "ui/errortexts.h"
 #include "ui/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -105,17 +107,18 @@ void Tshujv_guanli::Button1Click()
         return;
     busy(true);
     QString written;
-    QString failure;
+    std::optional<store::Error> failure;
     const auto progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
     try {
         written = store::backupShop(*DM->ADOConnection1, store::backupFileName(chosen), progress);
     } catch (const store::Error &e) {
-        failure = e.text();
+        failure = e;
     }
     busy(false);
-    if (!failure.isNull()) {
-        ui::messages().inform(this, QStringLiteral("数据文件备份失败！\n\n%1").arg(failure), kFailed,
-                              ui::MessageService::Icon::Error);
+    if (failure) {
+        ui::messages().inform(this,
+                              QStringLiteral("数据文件备份失败！\n\n%1").arg(ui::errorBoxText(*failure)),
+                              kFailed, ui::MessageService::Icon::Error);
         return;
     }
     // Only a convenience for the next backup: a settings file that cannot be written costs the
@@ -138,16 +141,16 @@ void Tshujv_guanli::Button2Click()
     if (!chosen.isEmpty()) {
         busy(true);
         enum { Restored, Refused, Failed } outcome = Restored;
-        QString text;
+        store::Error failure;
         const auto progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
         try {
             store::restoreDatabase(*DM->ADOConnection1, chosen, progress);
         } catch (const store::Refusal &r) {
             outcome = Refused;
-            text = r.text();
+            failure = r;
         } catch (const store::Error &e) {
             outcome = Failed;
-            text = e.text();
+            failure = e;
         }
         busy(false);
         if (outcome == Restored) {
@@ -160,9 +163,9 @@ void Tshujv_guanli::Button2Click()
                                    ui::progressOf(this, store::kUpgradeProgressText));
             });
         } else if (outcome == Refused) {
-            ui::messages().inform(this, text, kFailed, ui::MessageService::Icon::Error);
+            ui::messages().inform(this, failure.text(), kFailed, ui::MessageService::Icon::Error);
         } else {
-            ui::showError(this, text);
+            ui::showError(this, failure);
         }
     }
     // Without a usable connection another restore needs a fresh window.

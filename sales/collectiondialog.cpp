@@ -4,6 +4,7 @@
 #include "store/recordset.h"
 #include "ui/amountedit.h"
 #include "ui/grid.h"
+#include "ui/errortexts.h"
 #include "ui/messages.h"
 
 #include <QFormLayout>
@@ -256,7 +257,7 @@ void Tfqiandan_shoukuan::collect()
         return;
     } catch (const store::Error &e) {
         // Rolled back: the bill stays open.
-        ui::info(this, sales::kCollectionFailed + QStringLiteral("\n") + e.text());
+        ui::info(this, sales::kCollectionFailed + QStringLiteral("\n") + ui::errorBoxText(e));
         accept();
         return;
     }

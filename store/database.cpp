@@ -341,6 +341,20 @@ void Database::close()
     }
 }
 
+namespace {
+// The names of a statement a failure of this kind can be about: its tables for a missing
+// table, its other names for a column.
+QStringList namesOf(ErrorKind kind, const QString &sql)
+{
+    const QStringList tables = tablesIn(sql);
+    if (kind == ErrorKind::MissingTable)
+        return tables;
+    QStringList names = namesIn(sql);
+    names.removeIf([&](const QString &n) { return tables.contains(n, Qt::CaseInsensitive); });
+    return names;
+}
+} // namespace
+
 Error Database::errorOf(const QSqlError &e, Stage stage, const QString &sql) const
 {
     QString t = e.databaseText().trimmed();
@@ -355,7 +369,7 @@ Error Database::errorOf(const QSqlError &e, Stage stage, const QString &sql) con
         const bool isSelect = sql.trimmed().startsWith(u"select", Qt::CaseInsensitive);
         kind = kindOfSqliteCode(code, stage, isSelect);
         if (kind == ErrorKind::Other && stage == Stage::Prepare && code == u"1")
-            kind = missingInFile(sql, &subject);
+            kind = missingInFile(sql, t, &subject);
     } else {
         kind = kindOfSqlstate(code);
         // libpq reports a dropped connection without a code.
@@ -363,7 +377,7 @@ Error Database::errorOf(const QSqlError &e, Stage stage, const QString &sql) con
             kind = ErrorKind::ConnectionLost;
     }
     if (subject.isEmpty())
-        subject = subjectIn(kind, t, namesIn(sql));
+        subject = subjectIn(kind, t, namesOf(kind, sql));
     return Error(t, kind, code, subject);
 }
 
@@ -372,7 +386,8 @@ void Database::fail(const QSqlError &e, Stage stage, const QString &sql) const
     throw errorOf(e, stage, sql);
 }
 
-ErrorKind Database::missingInFile(const QString &sql, QString *subject) const
+ErrorKind Database::missingInFile(const QString &sql, const QString &text,
+                                  QString *subject) const
 {
     const QStringList tables = tablesIn(sql);
     QSqlQuery q(handle());
@@ -384,23 +399,21 @@ ErrorKind Database::missingInFile(const QString &sql, QString *subject) const
             return ErrorKind::MissingTable;
         }
     }
-    // A column the program's definition has and the file lacks: the file is of another release.
-    const QStringList names = namesIn(sql);
+    // A name of the statement that no table of it has: a column the file lacks (one of an
+    // older release, or a name mistyped in a patch).
+    QStringList inFile;
     for (const QString &t : tables) {
-        const Table *def = findTable(t);
-        if (!def)
-            continue;
-        QStringList inFile;
         q.prepare(QStringLiteral("select name from pragma_table_info(?)"));
         q.addBindValue(t);
         if (q.exec())
             while (q.next())
                 inFile << q.value(0).toString().toLower();
-        for (const QString &n : names)
-            if (def->column(n) && !inFile.contains(n.toLower())) {
-                *subject = def->column(n)->name;
-                return ErrorKind::MissingColumn;
-            }
+    }
+    const QString named =
+        subjectIn(ErrorKind::MissingColumn, text, namesOf(ErrorKind::MissingColumn, sql));
+    if (!named.isEmpty() && !inFile.contains(named.toLower())) {
+        *subject = named;
+        return ErrorKind::MissingColumn;
     }
     return ErrorKind::Other;
 }

@@ -165,7 +165,7 @@ private:
                            const QString &sql = {}) const;
     // SQLite reports a missing table or column as a plain error: the statement's tables and
     // columns are looked for in the file.
-    ErrorKind missingInFile(const QString &sql, QString *subject) const;
+    ErrorKind missingInFile(const QString &sql, const QString &text, QString *subject) const;
     // Whether the server connection is gone (libpq's own state; it reports no code for it).
     bool serverConnectionBad() const;
     // Why a server connection could not be made: the server answers (the login was refused)

@@ -99,13 +99,19 @@ const Names &names()
     return n;
 }
 
-// The longest, so 生日月 is not taken for 生日.
-QString longestIn(const QString &text, const QStringList &candidates)
+// The one the text names first, which is where an engine names what failed (a server then
+// quotes the statement); of two at one place the longer, so 生日月 is not taken for 生日.
+QString firstIn(const QString &text, const QStringList &candidates)
 {
     QString best;
-    for (const QString &n : candidates)
-        if (n.size() > best.size() && text.contains(n, Qt::CaseInsensitive))
+    qsizetype at = -1;
+    for (const QString &n : candidates) {
+        const qsizetype i = text.indexOf(n, 0, Qt::CaseInsensitive);
+        if (i >= 0 && (at < 0 || i < at || (i == at && n.size() > best.size()))) {
             best = n;
+            at = i;
+        }
+    }
     return best;
 }
 } // namespace
@@ -122,9 +128,9 @@ QString subjectIn(ErrorKind kind, const QString &engineText, const QStringList &
     case ErrorKind::Duplicate:
     case ErrorKind::Required:
     case ErrorKind::MissingColumn:
-        return longestIn(engineText, names().columns + own);
-    case ErrorKind::MissingTable: return longestIn(engineText, names().tables + own);
-    case ErrorKind::Rule: return longestIn(engineText, names().rules);
+        return firstIn(engineText, names().columns + own);
+    case ErrorKind::MissingTable: return firstIn(engineText, names().tables + own);
+    case ErrorKind::Rule: return firstIn(engineText, names().rules);
     default: return {};
     }
 }

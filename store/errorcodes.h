@@ -20,7 +20,7 @@ ErrorKind kindOfSqlstate(const QString &sqlstate);
 
 // The name a failure of this kind concerns, found in the engine's text: a column for a
 // duplicate, an empty required value or a missing column, a table for a missing table, one of
-// the schema's named rules for a rule. The names are ours and never translated, so this reads
+// the schema's named rules for a rule, the one the text names first. The names are ours and never translated, so this reads
 // the same in any language; empty where the text carries none.
 // `statementNames` (the names the failed statement uses) are candidates too.
 QString subjectIn(ErrorKind kind, const QString &engineText,

@@ -32,9 +32,9 @@ public:
         const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
-            const QString failure = text();
+            const Error failure = error(Stage::Open);
             sqlite3_close(m_db);
-            throw Error(failure);
+            throw failure;
         }
         sqlite3_busy_timeout(m_db, Database::BusyTimeoutMs);
     }
@@ -47,20 +47,26 @@ public:
     {
         return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("无法打开数据库文件");
     }
+    // The connection's last failure, of the kind its code tells.
+    Error error(Stage stage = Stage::Run) const
+    {
+        const QString code = QString::number(m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM);
+        return Error(text(), kindOfSqliteCode(code, stage, false), code);
+    }
 
     // The rows of a statement's first column, as text.
     QStringList column(const QString &sql) const
     {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw Error(text());
+            throw error(Stage::Prepare);
         QStringList out;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
-            throw Error(text());
+            throw error();
         return out;
     }
 
@@ -75,7 +81,7 @@ void copyPages(RawFile &from, RawFile &to, const Progress &progress)
 {
     sqlite3_backup *b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!b)
-        throw Error(to.text());
+        throw to.error();
     int pages = kPagesPerStep;
     int restarts = 0;
     int lastRemaining = -1;
@@ -109,7 +115,10 @@ void copyPages(RawFile &from, RawFile &to, const Progress &progress)
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_errcode(to.handle());
-        throw Error(code != SQLITE_OK ? to.text() : QString::fromUtf8(sqlite3_errstr(rc)));
+        if (code != SQLITE_OK)
+            throw to.error();
+        throw Error(QString::fromUtf8(sqlite3_errstr(rc)),
+                    kindOfSqliteCode(QString::number(rc), Stage::Run, false), QString::number(rc));
     }
     if (progress)
         progress(total, total);
@@ -268,13 +277,12 @@ void checkRestoreSource(const Database &db, const QString &file)
     } catch (const Error &) {
         throw Refusal(QStringLiteral("所选文件“%1”无法打开，数据没有恢复。").arg(native(file)));
     }
-    // A damaged file often fails while it is read, before the integrity check.
-    const auto corrupt = [&] { return (sqlite3_errcode(f->handle()) & 0xff) == SQLITE_CORRUPT; };
     QStringList tables;
     try {
         tables = f->column(QStringLiteral("select name from sqlite_master where type='table'"));
-    } catch (const Error &) {
-        if (corrupt())
+    } catch (const Error &e) {
+        // A damaged file often fails while it is read, before the integrity check.
+        if (e.kind() == ErrorKind::Corrupt)
             throw Refusal(damaged.arg(native(file)));
         throw Refusal(QStringLiteral("所选文件“%1”不是数据库文件，数据没有恢复。").arg(native(file)));
     }
@@ -304,8 +312,8 @@ void checkRestoreSource(const Database &db, const QString &file)
             throw Refusal(damaged.arg(native(file)));
     } catch (const Refusal &) {
         throw;
-    } catch (const Error &) {
-        if (corrupt())
+    } catch (const Error &e) {
+        if (e.kind() == ErrorKind::Corrupt)
             throw Refusal(damaged.arg(native(file)));
         throw Refusal(QStringLiteral("所选文件“%1”无法读取，数据没有恢复。").arg(native(file)));
     }
@@ -374,7 +382,7 @@ void restoreServer(Database &db, const QString &source, const Progress &progress
                       missing);
         tx.commit();
     } catch (const Error &e) {
-        throw Error(QStringLiteral("数据文件恢复失败，原来的数据没有改变。\n\n%1").arg(e.text()));
+        throw e.retold(QStringLiteral("数据文件恢复失败，原来的数据没有改变。\n\n%1").arg(e.text()));
     }
     if (progress)
         progress(1, 1);
@@ -403,7 +411,7 @@ void restoreDatabase(Database &db, const QString &source, const Progress &progre
         // The engine rolled the copy back: the file holds the data as before.
         reopen(db, target);
         QFile::remove(kept);
-        throw Error(QStringLiteral("数据文件恢复失败，原来的数据没有改变。\n\n%1").arg(e.text()));
+        throw e.retold(QStringLiteral("数据文件恢复失败，原来的数据没有改变。\n\n%1").arg(e.text()));
     }
     try {
         reopen(db, target);
@@ -416,7 +424,7 @@ void restoreDatabase(Database &db, const QString &source, const Progress &progre
         }
         reopen(db, target);
         QFile::remove(kept);
-        throw Error(QStringLiteral("恢复的数据文件无法打开，已经换回原来的数据。\n\n%1").arg(e.text()));
+        throw e.retold(QStringLiteral("恢复的数据文件无法打开，已经换回原来的数据。\n\n%1").arg(e.text()));
     }
     // A backup from an earlier release gets the audit trail before the restore goes on record.
     upgradeShop(db);

@@ -388,7 +388,7 @@ private slots:
         const QString max = "922337203685477.5807";
         const QString inDone = stock::kStockInDone, outDone = stock::kStockOutDone;
         const auto failed = [](const QString &why) {
-            return stock::kStockInFailed + u'\n' + ui::errorBoxText(why);
+            return stock::kStockInFailed + u'\n' + why;
         };
         QTest::newRow("stock-in 数量 -10")
             << false << "数量" << "-10" << QStringList{"“可乐”的数量不能是负数", inDone}

@@ -274,7 +274,8 @@ private slots:
             addProduct(f.db(), QString(51, u'长'), "long", "1");
             QFAIL("stored 51 characters");
         } catch (const Error &e) {
-            QVERIFY(e.text().contains("品名不能超过50个字符"));
+            QCOMPARE(e.kind(), ErrorKind::Rule);
+            QCOMPARE(e.subject(), QString("品名不能超过50个字符"));
         }
         addProduct(f.db(), QString(50, u'长'), "fifty", "1");
         f.db().exec("delete from 产品列表 where 条形码='fifty'");
@@ -402,8 +403,8 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::newRow("missing table") << "select * from 没有的表" << int(ErrorKind::MissingTable)
                                        << "没有的表";
-        QTest::newRow("column the file lacks") << "select 区域 from 区域" << int(ErrorKind::MissingColumn)
-                                             << "区域";
+        QTest::newRow("column the file lacks")
+            << "select 折扣率 from 客户类型" << int(ErrorKind::MissingColumn) << "折扣率";
         QTest::newRow("a named rule")
             << "insert into 产品列表 (品名) values ('" + QString(51, u'茶') + "')"
             << int(ErrorKind::Rule) << "品名不能超过50个字符";
@@ -417,9 +418,9 @@ private slots:
         QFETCH(QString, subject);
         ShopFixture f;
         auto &db = f.db();
-        // 区域 of an older file, without its one column.
-        db.exec("drop table 区域");
-        db.exec("create table 区域 (别的 text)");
+        // 客户类型 of an older file, without its rate.
+        db.exec("drop table 客户类型");
+        db.exec("create table 客户类型 (客户类型 text)");
         const Money max = Money::fromUnits(std::numeric_limits<qint64>::max());
         for (const char *code : {"1", "2"})
             addProduct(db, code, code, max.toString());
@@ -490,7 +491,8 @@ private slots:
             f.db().exec("insert into 产品列表 (品名, 不存在) values ('a', 1)");
             QFAIL("accepted");
         } catch (const Error &e) {
-            QVERIFY(e.text().contains("不存在"));
+            QCOMPARE(e.kind(), ErrorKind::MissingColumn);
+            QCOMPARE(e.subject(), QString("不存在"));
         }
         {
             Transaction tx(f.db());
@@ -506,7 +508,7 @@ private slots:
         QCOMPARE(f.db().query("select count(*) as n from 产品列表").integer("n"), 1);
     }
 
-    void lockedDatabaseWaitsThenReportsEngineText()
+    void lockedDatabaseWaitsThenReportsALock()
     {
         ShopFixture f;
         if (onPostgres()) {
@@ -522,7 +524,8 @@ private slots:
                 f.db().begin();
                 QFAIL("began while another writer held the turn");
             } catch (const Error &e) {
-                QVERIFY2(e.text().contains("lock timeout"), qPrintable(e.text()));
+                QCOMPARE(e.kind(), ErrorKind::Busy);
+                QCOMPARE(e.code(), QString("55P03"));
             }
             QVERIFY(t.elapsed() >= Database::BusyTimeoutMs - 500);
             QVERIFY(!f.db().inTransaction());
@@ -543,7 +546,7 @@ private slots:
                 f.db().query("select * from 产品列表");
                 QFAIL("read through an exclusive lock");
             } catch (const Error &e) {
-                QCOMPARE(e.text(), QString("database is locked"));
+                QCOMPARE(e.kind(), ErrorKind::Busy);
             }
             QVERIFY(t.elapsed() >= Database::BusyTimeoutMs - 500);
             QVERIFY(q.exec("ROLLBACK"));
