@@ -223,20 +223,8 @@ void TFjifen_duihuan::Button1Click()
     r.gift = ComboBox3->currentText();
     r.points = Edit6->text();
     r.remark = Edit7->text();
-    QString refusal;
-    const bool done = ui::guarded(this, [&] {
-        try {
-            members::redeem(*DM->ADOConnection1, r);
-        } catch (const store::Refusal &e) {
-            refusal = e.text();
-        }
-    });
-    if (!done)
+    if (!ui::guarded(this, [&] { members::redeem(*DM->ADOConnection1, r); }))
         return;
-    if (!refusal.isEmpty()) {
-        ui::info(this, refusal);
-        return;
-    }
     ui::info(this, members::kRedeemed);
     accept();
 }

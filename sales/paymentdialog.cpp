@@ -165,20 +165,14 @@ void TFshoukuan_tishi::Button1Click()
 {
     // A box that holds no number, or amounts the sale cannot take, keep the dialog open with
     // the reason shown.
-    bool refused = false;
     const bool ok = ui::guarded(this, [&] {
         const sales::Payment p = payment();
-        try {
-            if (PageControl1->currentIndex() == CashTab)
-                sales::checkTendered(Edit13->value());
-            else if (p.mode == sales::PayMode::Combined)
-                sales::checkCombined({p.cash, p.voucher, p.storedValue, p.creditCard}, AmountDue);
-        } catch (const store::Refusal &r) {
-            refused = true;
-            ui::info(this, r.text());
-        }
+        if (PageControl1->currentIndex() == CashTab)
+            sales::checkTendered(Edit13->value());
+        else if (p.mode == sales::PayMode::Combined)
+            sales::checkCombined({p.cash, p.voucher, p.storedValue, p.creditCard}, AmountDue);
     });
-    if (!ok || refused)
+    if (!ok)
         return;
     Confirmed = true;
     if (PageControl1->currentIndex() != CashTab) {

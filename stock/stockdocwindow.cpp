@@ -266,13 +266,8 @@ void StockDocWindow::openBasket(bool toLast)
 void StockDocWindow::showNextNumber()
 {
     Edit1->clear();
-    try {
-        Edit1->setText(stock::takeDocumentNo(db(), m_kind.type, today()));
-    } catch (const store::Refusal &r) {
-        ui::info(this, r.text());
-    } catch (const store::Error &e) {
-        ui::showError(this, e);
-    }
+    ui::guarded(this,
+                [&] { Edit1->setText(stock::takeDocumentNo(db(), m_kind.type, today())); });
 }
 
 void StockDocWindow::refillAmounts()
