@@ -212,8 +212,11 @@ SavedDocument start(Database &db, Document type, const QString &table, const QSt
     doc.lines = basketLines(db, table, key);
     if (doc.lines.isEmpty())
         throw store::Refusal(kNothingToSave);
-    // Whatever path a line came by, nothing negative is booked.
+    // Whatever path a line came by, nothing negative is booked, and each line is worth its
+    // price times its quantity, whatever the row held.
     checkDocument(type, h, doc.lines);
+    for (DocLine &l : doc.lines)
+        l.amount = lineAmount(l.price, l.quantity);
     doc.number = takeDocumentNo(db, type, today);
     return doc;
 }

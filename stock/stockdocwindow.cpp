@@ -112,6 +112,7 @@ StockDocWindow::StockDocWindow(const StockDocKind &kind, QWidget *parent)
     DBGridEh1->setSum(db(), stock::basketSumSql(kind.basket), QStringLiteral("合计金额："),
                       stock::basketParams(WindowKey));
     DBGridEh1->grid()->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->setAmountRule(stock::lineAmount);
     DBGridEh1->setLineCheck(
         [this] { stock::checkLine(m_kind.type, stock::currentLine(*ADOQuery1)); });
 
