@@ -97,7 +97,8 @@ void TFkucun_zongbiao::Edit1Change()
     if (barcode.isEmpty())
         return;
     ui::guarded(this, [&] {
-        Edit2->setText(stock::productNameByBarcode(*DM->ADOConnection1, barcode).value_or(QString()));
+        const auto p = stock::productByBarcode(*DM->ADOConnection1, barcode);
+        Edit2->setText(p ? p->name : QString());
     });
 }
 
