@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "baskets.h"
+#include "operators.h"
 #include "program.h"
 #include "rights.h"
 #include "store/datamodule.h"
@@ -290,13 +291,12 @@ void TFmain::showOperators()
     if (!w)
         return;
     showModal(w);
-    const store::Query op = DM->ADOConnection1->query(
-        QStringLiteral("select * from 登陆表 where 用户名=:nm"), {{QStringLiteral("nm"), caozuoyuan}});
+    const std::optional<desk::Rights> rights = desk::rightsOf(*DM->ADOConnection1, caozuoyuan);
     // An operator renamed meanwhile keeps the rights of the login rather than losing them all.
-    if (op.isEmpty())
+    if (!rights)
         return;
-    for (int i = 1; i <= 6; ++i)
-        quanxian[size_t(i)] = op.text(QStringLiteral("Right%1").arg(i));
+    for (size_t i = 1; i < quanxian.size(); ++i)
+        quanxian[i] = (*rights)[i];
     applyRights();
 }
 
