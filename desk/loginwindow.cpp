@@ -129,7 +129,7 @@ void TFlogin::Button1Click()
         for (size_t i = 1; i < quanxian.size(); ++i)
             quanxian[i] = op->rights[i];
 
-        TFmain *mainWindow = ui::instanceOf<TFmain>(QStringLiteral("TFmain"));
+        TFmain *mainWindow = ui::instanceOf<TFmain>();
         if (mainWindow)
             mainWindow->applyRights();
         ui::createInstances(windowsAfterLogin());

@@ -104,7 +104,7 @@ void Tcaozuoyuan_add::Button1Click()
         const QString now = desk::loggedInAfterRename(caozuoyuan, oldName, Edit1->text());
         if (now != caozuoyuan) {
             caozuoyuan = now;
-            if (auto *mainWindow = ui::instanceOf<TFmain>(QStringLiteral("TFmain")))
+            if (auto *mainWindow = ui::instanceOf<TFmain>())
                 mainWindow->showOperator();
         }
         ui::info(this, QStringLiteral("修改完毕"));

@@ -161,7 +161,7 @@ void TFjifen_duihuan::takeMember(const members::Member &m)
 
 Tkehu_list *TFjifen_duihuan::memberList()
 {
-    Tkehu_list *list = ui::instanceOf<Tkehu_list>(QStringLiteral("Tkehu_list"));
+    Tkehu_list *list = ui::instanceOf<Tkehu_list>();
     if (!list) {
         if (!m_ownList)
             m_ownList = new Tkehu_list(this);

@@ -95,8 +95,8 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget *parent) : QDialog(parent)
 
 TFshoukuan_tishi *TFshoukuan_tishi::shared()
 {
-    const QString name = QStringLiteral("TFshoukuan_tishi");
-    auto *d = ui::instanceOf<TFshoukuan_tishi>(name);
+    const QString name = ui::classNameOf<TFshoukuan_tishi>();
+    auto *d = ui::instanceOf<TFshoukuan_tishi>();
     if (!d) {
         d = new TFshoukuan_tishi;
         d->setObjectName(name);

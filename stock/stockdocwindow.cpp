@@ -311,7 +311,7 @@ void StockDocWindow::Edit2Enter()
 
 TFruku_add_add *StockDocWindow::picker()
 {
-    if (auto *p = ui::instanceOf<TFruku_add_add>(QStringLiteral("TFruku_add_add")))
+    if (auto *p = ui::instanceOf<TFruku_add_add>())
         return p;
     if (!m_ownPicker)
         m_ownPicker = new TFruku_add_add(this);

@@ -199,7 +199,7 @@ void TFwanglai_zhangwu::requery(const QString &number)
 
 TFdanjv_fukuan *TFwanglai_zhangwu::paymentDialog()
 {
-    if (auto *d = ui::instanceOf<TFdanjv_fukuan>(QStringLiteral("TFdanjv_fukuan")))
+    if (auto *d = ui::instanceOf<TFdanjv_fukuan>())
         return d;
     if (!m_ownPayment)
         m_ownPayment = new TFdanjv_fukuan(this);

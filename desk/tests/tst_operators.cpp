@@ -342,7 +342,7 @@ private slots:
         DeskFixture d;
         addCashier(d.shop.db(), "xiaoli", "1");
         QVERIFY(login(d, "XiaoLi", "1"));
-        auto *dlg = ui::instanceOf<Txiugai_mima>("Txiugai_mima");
+        auto *dlg = ui::instanceOf<Txiugai_mima>();
         QVERIFY(dlg);
         dlg->Edit1->setText("leftover");
         dlg->show();
