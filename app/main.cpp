@@ -1,9 +1,28 @@
 // The start-up sequence: title, data module and patches, the long-lived windows, login, loop.
+#include "desk/aboutbox.h"
+#include "desk/datamanagement.h"
+#include "desk/identitywindow.h"
 #include "desk/loginwindow.h"
+#include "desk/mainwindow.h"
+#include "desk/operatordialog.h"
+#include "desk/operatorlist.h"
 #include "desk/registry.h"
+#include "members/giftlist.h"
+#include "members/redemption.h"
+#include "members/redemptionquery.h"
 #include "members/registry.h"
+#include "sales/discountdialog.h"
+#include "sales/memberdialog.h"
+#include "sales/quantitydialog.h"
 #include "sales/registry.h"
+#include "sales/returnwindow.h"
+#include "stock/itempicker.h"
 #include "stock/registry.h"
+#include "suppliers/accounts.h"
+#include "suppliers/documentpayment.h"
+#include "suppliers/supplierdialog.h"
+#include "suppliers/supplierlist.h"
+#include "suppliers/supplierpayment.h"
 #include "store/schema.h"
 #include "suppliers/registry.h"
 #include "store/datamodule.h"
@@ -21,20 +40,24 @@
 
 namespace {
 // The windows that live for the whole run, created hidden before the login, in this order.
-const QStringList kStartupWindows = {
-    QStringLiteral("TFmain"),
-    QStringLiteral("TFtuihuo"),           QStringLiteral("TFabout"),
-    QStringLiteral("TFshezhi"),           QStringLiteral("TFdazhe"),
-    QStringLiteral("TFjifen_duihuan_shangpin"), QStringLiteral("TFjifen_duihuan"),
-    QStringLiteral("TFjifen_duihuan_chaxun"),
-    QStringLiteral("TFlogin"),
-    QStringLiteral("TFshuliang"),         QStringLiteral("TFhuiyuan"),
-    QStringLiteral("TFoem"),              QStringLiteral("TFwanglai_zhangwu"),
-    QStringLiteral("TFdanjv_fukuan"),     QStringLiteral("TFgonghuoshang_add"),
-    QStringLiteral("TFgonghuoshang_dakuan"), QStringLiteral("TFgonghuoshang_list"),
-    QStringLiteral("Tshujv_guanli"),      QStringLiteral("Tcaozuoyuan_add"),
-    QStringLiteral("Tcaozuoyuan_list"),   QStringLiteral("TFruku_add_add"),
-};
+QStringList startupWindows()
+{
+    using ui::classNameOf;
+    return {
+        classNameOf<TFmain>(),
+        classNameOf<TFtuihuo>(),           classNameOf<TFabout>(),
+        classNameOf<TFshezhi>(),           classNameOf<TFdazhe>(),
+        classNameOf<TFjifen_duihuan_shangpin>(), classNameOf<TFjifen_duihuan>(),
+        classNameOf<TFjifen_duihuan_chaxun>(),
+        classNameOf<TFlogin>(),
+        classNameOf<TFshuliang>(),         classNameOf<TFhuiyuan>(),
+        classNameOf<TFoem>(),              classNameOf<TFwanglai_zhangwu>(),
+        classNameOf<TFdanjv_fukuan>(),     classNameOf<TFgonghuoshang_add>(),
+        classNameOf<TFgonghuoshang_dakuan>(), classNameOf<TFgonghuoshang_list>(),
+        classNameOf<Tshujv_guanli>(),      classNameOf<Tcaozuoyuan_add>(),
+        classNameOf<Tcaozuoyuan_list>(),   classNameOf<TFruku_add_add>(),
+    };
+}
 
 // An engine's text does not say which file it means; whoever mends it must know.
 QString namingTheFile(const QString &text, const QString &file)
@@ -88,11 +111,11 @@ int main(int argc, char **argv)
     registerMembersWindows();
     registerSalesWindows();
     registerSupplierWindows();
-    ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });
+    ui::registerWindow<TFshezhi>();
 
     int rc = 0;
-    if (ui::guarded(nullptr, [] { ui::createInstances(kStartupWindows); })) {
-        auto *login = ui::instanceOf<TFlogin>(QStringLiteral("TFlogin"));
+    if (ui::guarded(nullptr, [] { ui::createInstances(startupWindows()); })) {
+        auto *login = ui::instanceOf<TFlogin>();
         login->exec();
         // Cancelling the login ends the run before the loop starts.
         if (login->loggedIn())

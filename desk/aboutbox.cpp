@@ -1,5 +1,6 @@
 #include "aboutbox.h"
 
+#include "identitywindow.h"
 #include "rights.h"
 #include "store/datamodule.h"
 #include "store/runtime.h"
@@ -112,11 +113,7 @@ void TFabout::Button1Click()
         Button1->setEnabled(false);
         return;
     }
-    QWidget *w = ui::instance(QStringLiteral("TFoem"));
-    if (!w) {
-        ui::createInstances({QStringLiteral("TFoem")});
-        w = ui::instance(QStringLiteral("TFoem"));
-    }
+    QWidget *w = ui::longLived(ui::classNameOf<TFoem>());
     if (auto *identity = qobject_cast<QDialog *>(w))
         identity->exec();
     fillDetails();

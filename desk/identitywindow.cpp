@@ -1,5 +1,6 @@
 #include "identitywindow.h"
 
+#include "mainwindow.h"
 #include "store/audit.h"
 #include "store/datamodule.h"
 #include "store/recordset.h"
@@ -122,7 +123,7 @@ void TFoem::Button1Click()
     if (!saved)
         return;
     chengxu_quancheng = DBEdit1->text();
-    if (QWidget *mainWindow = ui::instance(QStringLiteral("TFmain")))
+    if (QWidget *mainWindow = ui::instance(ui::classNameOf<TFmain>()))
         mainWindow->setWindowTitle(chengxu_quancheng);
     accept();
 }

@@ -1,8 +1,8 @@
 #include "loginwindow.h"
 
 #include "mainwindow.h"
+#include "operators.h"
 #include "program.h"
-#include "store/audit.h"
 #include "store/datamodule.h"
 #include "store/runtime.h"
 #include "store/settings.h"
@@ -19,11 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-// An empty box must reach the database as an empty text, not as NULL.
-QString notNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
-} // namespace
 
 TFlogin::TFlogin(QWidget *parent) : QDialog(parent)
 {
@@ -124,23 +119,17 @@ void TFlogin::FormShow()
 void TFlogin::Button1Click()
 {
     ui::guarded(this, [this] {
-        const QString name = notNull(ComboBox1->currentText());
-        const store::Query op = DM->ADOConnection1->query(
-            QStringLiteral("select * from 登陆表 where 用户名=:nm and 密码=:ps"),
-            {{QStringLiteral("nm"), name}, {QStringLiteral("ps"), notNull(Edit1->text())}});
-        if (op.isEmpty()) {
-            // Nobody is logged in yet: the event names who was tried, never the password.
-            store::audit(*DM->ADOConnection1, store::kAuditLoginFailed,
-                         QStringLiteral("用户名 %1").arg(name));
+        const std::optional<desk::LoggedIn> op =
+            desk::checkLogin(*DM->ADOConnection1, ComboBox1->currentText(), Edit1->text());
+        if (!op) {
             ui::info(this, QStringLiteral("您无权登陆本系统！！"));
             return;
         }
-        // The name as typed, not as stored: the status bar and receipts show it this way.
-        caozuoyuan = name;
+        caozuoyuan = op->name;
         for (size_t i = 1; i < quanxian.size(); ++i)
-            quanxian[i] = i <= 6 ? op.text(QStringLiteral("Right%1").arg(i)) : QString();
+            quanxian[i] = op->rights[i];
 
-        TFmain *mainWindow = ui::instanceOf<TFmain>(QStringLiteral("TFmain"));
+        TFmain *mainWindow = ui::instanceOf<TFmain>();
         if (mainWindow)
             mainWindow->applyRights();
         ui::createInstances(windowsAfterLogin());

@@ -1,6 +1,11 @@
 #include "mainwindow.h"
 
 #include "baskets.h"
+#include "datamanagement.h"
+#include "loginwindow.h"
+#include "menu.h"
+#include "operatorlist.h"
+#include "operators.h"
 #include "program.h"
 #include "rights.h"
 #include "store/datamodule.h"
@@ -25,7 +30,14 @@
 
 namespace {
 
-const QString kCheckoutClass = QStringLiteral("TFxiaoshou_fukuan");
+// The checkout is the sales subsystem's: known here by the name the menu table gives it.
+QString checkoutClass()
+{
+    for (const desk::MenuItem &item : desk::menuItems())
+        if (item.opens == desk::Opens::Checkout)
+            return item.window;
+    return {};
+}
 
 // Quits a local event loop when the watched window hides or goes away.
 class HideWatcher : public QObject
@@ -114,79 +126,32 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent)
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-// How an item opens its window.
-enum class Opens { Show, Modal, Checkout, MemberList, Operators, Backup, Restore, Exit, Nothing };
-
-struct MainItem
-{
-    const char *path;   // "<menu>/<caption>", or "工具栏/<caption>" for a tool button
-    const char *window; // the class of the window it opens; null when it opens none
-    Opens opens;
-};
-
 namespace {
 
-// Every menu item and tool button in display order. An item whose window no subsystem
-// registers yet says so when chosen; it leaves that state as soon as the window is registered.
-const MainItem kMenuItems[] = {
-    {"日常工作/销售", "TFxiaoshou_fukuan", Opens::Checkout},
-    {"日常工作/退货", "TFtuihuo", Opens::Show},
-    {"日常工作/入库", "TFruku_add", Opens::Show},
-    {"日常工作/出库", "TFchuku_add", Opens::Show},
-    {"日常工作/往来账务", "TFwanglai_zhangwu", Opens::Modal},
-    {"基础数据/商品数据", "TFchanpin_list", Opens::Show},
-    {"基础数据/会员资料", "Tkehu_list", Opens::MemberList},
-    {"基础数据/区域设置", "Tqvyu_shezhi", Opens::Modal},
-    {"基础数据/会员类型设置", "TFkehu_leixing", Opens::Modal},
-    {"基础数据/供应商管理", "TFgonghuoshang_list", Opens::Modal},
-    {"积分管理/积分兑换", "TFjifen_duihuan", Opens::Modal},
-    {"积分管理/积分兑换查询", "TFjifen_duihuan_chaxun", Opens::Modal},
-    {"积分管理/积分兑换商品设置", "TFjifen_duihuan_shangpin", Opens::Modal},
-    {"查询/销售查询", "TFxiaoshou_chaxun", Opens::Show},
-    {"查询/入库查询", "TFruku_chaxun", Opens::Show},
-    {"查询/出库查询", "TFchuku_chaxun", Opens::Show},
-    {"查询/库存查询", "TFkucun_zongbiao", Opens::Show},
-    {"查询/签单查询", "Tqiandan_chaxun", Opens::Show},
-    {"查询/交班对账", "TFjiaoban_duizhang", Opens::Show},
-    {"查询/营业日报", "TFyingye_ribao", Opens::Show},
-    {"系统设置/权限管理", "Tcaozuoyuan_list", Opens::Operators},
-    {"系统设置/修改密码", "Txiugai_mima", Opens::Show},
-    {"系统设置/系统设置", "TFshezhi", Opens::Modal},
-    {"系统设置/数据初始化", "TFchushihua_mima", Opens::Modal},
-    {"系统设置/数据备份", "Tshujv_guanli", Opens::Backup},
-    {"系统设置/数据还原", "Tshujv_guanli", Opens::Restore},
-    {"系统设置/操作日志", "Tcaozuo_rizhi", Opens::Show},
-    {"帮助/帮助", nullptr, Opens::Nothing},
-    {"帮助/关于", "TFabout", Opens::Show},
-};
+using desk::MenuItem;
+using desk::Opens;
 
-const MainItem kToolButtons[] = {
-    {"工具栏/商品销售(空格)", "TFxiaoshou_fukuan", Opens::Checkout},
-    {"工具栏/顾客退货", "TFtuihuo", Opens::Show},
-    {"工具栏/商品资料", "TFchanpin_list", Opens::Show},
-    {"工具栏/会员资料", "Tkehu_list", Opens::MemberList},
-    {"工具栏/销售查询", "TFxiaoshou_chaxun", Opens::Show},
-    // Goes where its menu item goes: a button that is enabled and does nothing confuses.
-    {"工具栏/积分兑换", "TFjifen_duihuan", Opens::Modal},
-    {"工具栏/退出", nullptr, Opens::Exit},
-    {"工具栏/OEM修改", "TFoem", Opens::Modal},
-};
+bool onToolBar(const MenuItem &item)
+{
+    return item.path.section(u'/', 0, 0) == desk::kToolBarPath;
+}
 
 const QString kNotBuilt = QStringLiteral("此功能尚未开放");
 
-bool built(const MainItem &item)
+// An item whose window no subsystem registers yet says so when chosen; it leaves that state
+// as soon as the window is registered.
+bool built(const MenuItem &item)
 {
-    return !item.window || ui::hasFactory(QString::fromLatin1(item.window));
+    return item.window.isEmpty() || ui::hasFactory(item.window);
 }
 
 } // namespace
 
-void TFmain::addItem(QWidget *container, const MainItem &item)
+void TFmain::addItem(QWidget *container, const MenuItem &item)
 {
-    const QString path = QString::fromUtf8(item.path);
-    QAction *a = new QAction(path.section(u'/', 1), container);
+    QAction *a = new QAction(item.path.section(u'/', 1), container);
     container->addAction(a);
-    m_actions.insert(path, a);
+    m_actions.insert(item.path, a);
     if (item.opens == Opens::Nothing)
         a->setVisible(false);
     else
@@ -197,8 +162,10 @@ void TFmain::addItem(QWidget *container, const MainItem &item)
 void TFmain::buildMenus()
 {
     QHash<QString, QMenu *> menus;
-    for (const MainItem &item : kMenuItems) {
-        const QString heading = QString::fromUtf8(item.path).section(u'/', 0, 0);
+    for (const MenuItem &item : desk::menuItems()) {
+        if (onToolBar(item))
+            continue;
+        const QString heading = item.path.section(u'/', 0, 0);
         QMenu *&m = menus[heading];
         if (!m)
             m = menuBar()->addMenu(heading);
@@ -215,35 +182,32 @@ void TFmain::buildToolBar()
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    for (const MainItem &item : kToolButtons)
-        addItem(ToolBar1, item);
+    for (const MenuItem &item : desk::menuItems())
+        if (onToolBar(item))
+            addItem(ToolBar1, item);
 }
 
 QStringList TFmain::unbuiltItems() const
 {
     QStringList paths;
-    const auto collect = [&paths](const auto &items) {
-        for (const MainItem &item : items)
-            if (!built(item))
-                paths << QString::fromUtf8(item.path);
-    };
-    collect(kMenuItems);
-    collect(kToolButtons);
+    for (const MenuItem &item : desk::menuItems())
+        if (!built(item))
+            paths << item.path;
     return paths;
 }
 
-void TFmain::openItem(const MainItem &item)
+void TFmain::openItem(const MenuItem &item)
 {
     if (!built(item)) {
         ui::info(this, kNotBuilt);
         return;
     }
-    const QString window = QString::fromLatin1(item.window);
+    const QString &window = item.window;
     switch (item.opens) {
     case Opens::Show: showWindow(window, false); return;
     case Opens::Modal: showWindow(window, true); return;
     case Opens::Checkout: openCheckout(); return;
-    case Opens::MemberList: showMemberList(); return;
+    case Opens::MemberList: showMemberList(window); return;
     case Opens::Operators: showOperators(); return;
     case Opens::Backup: showDataManagement(true); return;
     case Opens::Restore: showDataManagement(false); return;
@@ -274,9 +238,9 @@ void TFmain::showWindow(const QString &className, bool modal)
     w->activateWindow();
 }
 
-void TFmain::showMemberList()
+void TFmain::showMemberList(const QString &className)
 {
-    QWidget *w = ui::longLived(QStringLiteral("Tkehu_list"));
+    QWidget *w = ui::longLived(className);
     if (!w)
         return;
     // The ordinary register, not the picking mode of the redemption window.
@@ -286,26 +250,24 @@ void TFmain::showMemberList()
 
 void TFmain::showOperators()
 {
-    QWidget *w = ui::longLived(QStringLiteral("Tcaozuoyuan_list"));
+    QWidget *w = ui::longLived(ui::classNameOf<Tcaozuoyuan_list>());
     if (!w)
         return;
     showModal(w);
-    const store::Query op = DM->ADOConnection1->query(
-        QStringLiteral("select * from 登陆表 where 用户名=:nm"), {{QStringLiteral("nm"), caozuoyuan}});
+    const std::optional<desk::Rights> rights = desk::rightsOf(*DM->ADOConnection1, caozuoyuan);
     // An operator renamed meanwhile keeps the rights of the login rather than losing them all.
-    if (op.isEmpty())
+    if (!rights)
         return;
-    for (int i = 1; i <= 6; ++i)
-        quanxian[size_t(i)] = op.text(QStringLiteral("Right%1").arg(i));
+    for (size_t i = 1; i < quanxian.size(); ++i)
+        quanxian[i] = (*rights)[i];
     applyRights();
 }
 
 void TFmain::showDataManagement(bool backup)
 {
-    const QString name = QStringLiteral("Tshujv_guanli");
     QWidget *w = nullptr;
     try {
-        w = ui::create(name);
+        w = ui::create(ui::classNameOf<Tshujv_guanli>());
     } catch (...) {
         w = nullptr;
     }
@@ -333,7 +295,7 @@ void TFmain::openCheckout()
     for (const QPointer<QObject> &open : xiaoshou_list)
         if (open && open->objectName().toLower() == name)
             return;
-    QWidget *w = ui::create(kCheckoutClass);
+    QWidget *w = ui::create(checkoutClass());
     if (!w)
         return;
     w->setObjectName(name);
@@ -345,7 +307,7 @@ void TFmain::openCheckout()
 void TFmain::showEvent(QShowEvent *e)
 {
     setWindowTitle(chengxu_quancheng);
-    if (QWidget *login = ui::instance(QStringLiteral("TFlogin")))
+    if (QWidget *login = ui::instance(ui::classNameOf<TFlogin>()))
         login->hide();
     showOperator();
     QMainWindow::showEvent(e);

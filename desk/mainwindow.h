@@ -8,7 +8,7 @@ class QAction;
 class QLabel;
 class QStatusBar;
 class QToolBar;
-struct MainItem;
+namespace desk { struct MenuItem; }
 
 // The client area: the shop's picture, stretched over the whole area.
 class TBackground : public QWidget
@@ -59,10 +59,10 @@ protected:
 private:
     void buildMenus();
     void buildToolBar();
-    void addItem(QWidget *container, const MainItem &item);
-    void openItem(const MainItem &item);
+    void addItem(QWidget *container, const desk::MenuItem &item);
+    void openItem(const desk::MenuItem &item);
     void showWindow(const QString &className, bool modal);
-    void showMemberList();
+    void showMemberList(const QString &className);
     void showOperators();
     void showDataManagement(bool backup);
 

@@ -93,26 +93,22 @@ void Tcaozuoyuan_add::Button1Click()
     bool done = false;
     ui::guarded(this, [&] {
         store::Database &db = *DM->ADOConnection1;
-        try {
-            if (EditId.isEmpty()) {
-                desk::addOperator(db, Edit1->text(), Edit2->text(), Edit3->text());
-                done = true;
-                return;
-            }
-            const QString oldName = desk::updateOperator(db, EditId.toLongLong(), Edit1->text(),
-                                                         Edit2->text(), Edit3->text());
-            // The logged-in operator renamed goes on under the new name.
-            const QString now = desk::loggedInAfterRename(caozuoyuan, oldName, Edit1->text());
-            if (now != caozuoyuan) {
-                caozuoyuan = now;
-                if (auto *mainWindow = ui::instanceOf<TFmain>(QStringLiteral("TFmain")))
-                    mainWindow->showOperator();
-            }
-            ui::info(this, QStringLiteral("修改完毕"));
+        if (EditId.isEmpty()) {
+            desk::addOperator(db, Edit1->text(), Edit2->text(), Edit3->text());
             done = true;
-        } catch (const store::Refusal &r) {
-            ui::info(this, r.text());
+            return;
         }
+        const QString oldName = desk::updateOperator(db, EditId.toLongLong(), Edit1->text(),
+                                                     Edit2->text(), Edit3->text());
+        // The logged-in operator renamed goes on under the new name.
+        const QString now = desk::loggedInAfterRename(caozuoyuan, oldName, Edit1->text());
+        if (now != caozuoyuan) {
+            caozuoyuan = now;
+            if (auto *mainWindow = ui::instanceOf<TFmain>())
+                mainWindow->showOperator();
+        }
+        ui::info(this, QStringLiteral("修改完毕"));
+        done = true;
     });
     if (done)
         accept();

@@ -86,15 +86,42 @@ QList<OperatorRow> operatorList(store::Database &db)
     return rows;
 }
 
-std::array<QString, 10> operatorRights(store::Database &db, const QString &name)
+namespace {
+Rights rightsOfRow(const store::Query &op)
 {
-    std::array<QString, 10> rights;
+    Rights rights;
+    for (size_t i = 1; i <= 6; ++i)
+        rights[i] = op.text(QStringLiteral("Right%1").arg(i));
+    return rights;
+}
+} // namespace
+
+std::optional<LoggedIn> checkLogin(store::Database &db, const QString &name,
+                                   const QString &password)
+{
+    const store::Query op =
+        db.query(QStringLiteral("select * from 登陆表 where 用户名=:nm and 密码=:ps"),
+                 {{QStringLiteral("nm"), notNull(name)}, {QStringLiteral("ps"), notNull(password)}});
+    if (op.isEmpty()) {
+        // Nobody is logged in yet: the event names who was tried.
+        store::audit(db, store::kAuditLoginFailed, QStringLiteral("用户名 %1").arg(notNull(name)));
+        return std::nullopt;
+    }
+    return LoggedIn{notNull(name), rightsOfRow(op)};
+}
+
+std::optional<Rights> rightsOf(store::Database &db, const QString &name)
+{
     const store::Query q = db.query(QStringLiteral("select * from 登陆表 where 用户名=:用户名"),
                                     {{QStringLiteral("用户名"), notNull(name)}});
-    if (!q.isEmpty())
-        for (int i = 1; i <= 9; ++i)
-            rights[size_t(i)] = q.text(QStringLiteral("Right%1").arg(i));
-    return rights;
+    if (q.isEmpty())
+        return std::nullopt;
+    return rightsOfRow(q);
+}
+
+Rights operatorRights(store::Database &db, const QString &name)
+{
+    return rightsOf(db, name).value_or(Rights{});
 }
 
 void saveGroupRights(store::Database &db, int group, const QString &name, const QString &text)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace store { class Database; }
 
@@ -57,8 +58,25 @@ struct OperatorRow
 };
 // Every operator, in the order the table gives them.
 QList<OperatorRow> operatorList(store::Database &db);
-// Right1 to Right9 of the first operator of that name, at 1 to 9; all empty when none.
-std::array<QString, 10> operatorRights(store::Database &db, const QString &name);
+// An operator's rights as the program applies them: Right1 to Right6 at 1 to 6. Groups 7 to 9
+// gate nothing and stay empty.
+using Rights = std::array<QString, 10>;
+
+// Who logs in: the name as typed (the status bar and receipts show it that way, not as
+// stored) and that operator's rights.
+struct LoggedIn
+{
+    QString name;
+    Rights rights;
+};
+// The one login check: the operator with this name and password. A refused try goes on the
+// audit trail with the name tried, never the password, and gives nullopt.
+std::optional<LoggedIn> checkLogin(store::Database &db, const QString &name,
+                                   const QString &password);
+// The rights of the first operator of that name; nullopt when there is none.
+std::optional<Rights> rightsOf(store::Database &db, const QString &name);
+// The same for the rights editor: all empty when there is no such operator.
+Rights operatorRights(store::Database &db, const QString &name);
 // Stores the text of one group (1 to 6) for the operator of that name.
 void saveGroupRights(store::Database &db, int group, const QString &name, const QString &text);
 

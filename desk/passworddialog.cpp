@@ -71,13 +71,8 @@ void Txiugai_mima::Button1Click()
 {
     bool done = false;
     ui::guarded(this, [&] {
-        try {
-            desk::changePassword(*DM->ADOConnection1, caozuoyuan, Edit1->text(), Edit2->text(),
-                                 Edit3->text());
-        } catch (const store::Refusal &r) {
-            ui::info(this, r.text());
-            return;
-        }
+        desk::changePassword(*DM->ADOConnection1, caozuoyuan, Edit1->text(), Edit2->text(),
+                             Edit3->text());
         ui::info(this, QStringLiteral("密码修改成功！！"));
         done = true;
     });

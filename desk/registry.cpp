@@ -12,17 +12,17 @@
 #include "passworddialog.h"
 #include "ui/windows.h"
 
-// Factories of this subsystem's windows, by class name.
+// This subsystem's windows, by type.
 void registerDeskWindows()
 {
-    ui::registerFactory(QStringLiteral("TFmain"), [] { return new TFmain; });
-    ui::registerFactory(QStringLiteral("TFlogin"), [] { return new TFlogin; });
-    ui::registerFactory(QStringLiteral("Tcaozuoyuan_list"), [] { return new Tcaozuoyuan_list; });
-    ui::registerFactory(QStringLiteral("Tcaozuoyuan_add"), [] { return new Tcaozuoyuan_add; });
-    ui::registerFactory(QStringLiteral("Txiugai_mima"), [] { return new Txiugai_mima; });
-    ui::registerFactory(QStringLiteral("TFoem"), [] { return new TFoem; });
-    ui::registerFactory(QStringLiteral("TFabout"), [] { return new TFabout; });
-    ui::registerFactory(QStringLiteral("Tshujv_guanli"), [] { return new Tshujv_guanli; });
-    ui::registerFactory(QStringLiteral("TFchushihua_mima"), [] { return new TFchushihua_mima; });
-    ui::registerFactory(QStringLiteral("Tcaozuo_rizhi"), [] { return new Tcaozuo_rizhi; });
+    ui::registerWindow<TFmain>();
+    ui::registerWindow<TFlogin>();
+    ui::registerWindow<Tcaozuoyuan_list>();
+    ui::registerWindow<Tcaozuoyuan_add>();
+    ui::registerWindow<Txiugai_mima>();
+    ui::registerWindow<TFoem>();
+    ui::registerWindow<TFabout>();
+    ui::registerWindow<Tshujv_guanli>();
+    ui::registerWindow<TFchushihua_mima>();
+    ui::registerWindow<Tcaozuo_rizhi>();
 }

@@ -28,7 +28,8 @@ inline const QString kToolBarPath = QStringLiteral("工具栏");
 // button "OEM修改" and the About box's "OEM信息修改" need the right of "系统设置".
 inline constexpr Right kIdentityRight{5, 3};
 
-// Every gated element in display order: menu items first, then the tool buttons.
+// Every gated element in display order: menu items first, then the tool buttons; the items of
+// menuItems() that carry a right.
 const QList<GatedElement> &gatedElements();
 
 // Any stored character other than "0" grants. A position beyond the end of the string has no

@@ -242,7 +242,7 @@ void Tkehu_list::Button1Click()
 
 Tkehu_add *Tkehu_list::memberWindow()
 {
-    if (auto *w = ui::instanceOf<Tkehu_add>(QStringLiteral("Tkehu_add")))
+    if (auto *w = ui::instanceOf<Tkehu_add>())
         return w;
     if (!m_ownWindow)
         m_ownWindow = new Tkehu_add(this);

@@ -90,26 +90,20 @@ void TFkehu_leixing::Button1Click()
         return;
     }
     members::writePendingRow(this, ADOQuery1);
-    QString refusal;
     ui::guarded(this, [&] {
         store::Database &db = *DM->ADOConnection1;
-        try {
+        {
             store::checkTextLength(QStringLiteral("客户类型"), QStringLiteral("客户类型"), name);
             // The check and the insert hold the write lock together, so another workstation
-            // cannot add the same type between them.
+            // cannot add the same type between them; a refusal is said once it is given back.
             store::Transaction tx(db);
             if (members::memberTypeTaken(db, name))
                 throw store::Refusal(members::kMemberTypeTaken);
             members::addMemberType(db, name, members::discountRate(Edit2->text()));
             tx.commit();
-        } catch (const store::Refusal &r) {
-            refusal = r.text(); // said once the lock is given back
-            return;
         }
         ADOQuery1->open(members::kMemberTypeList);
     });
-    if (!refusal.isEmpty())
-        ui::info(this, refusal);
 }
 
 void TFkehu_leixing::Button2Click()

@@ -247,8 +247,7 @@ bool Tkehu_add::save()
         }
     if (!m_rs)
         return false;
-    QString refusal;
-    const bool saved = ui::guarded(this, [&] {
+    return ui::guarded(this, [&] {
         Edit8->valueOrZero(); // points that are no number are refused, naming the box
         if (!m_rs->isEditing())
             m_rs->edit();
@@ -269,15 +268,8 @@ bool Tkehu_add::save()
         }
         // A text too long or a card another member has is refused here, before any write;
         // the row stays pending for another try.
-        try {
-            m_rs->post();
-        } catch (const store::Refusal &r) {
-            refusal = r.text();
-        }
+        m_rs->post();
     });
-    if (!refusal.isEmpty())
-        ui::info(this, refusal);
-    return saved && refusal.isEmpty();
 }
 
 void Tkehu_add::Button1Click()

@@ -161,7 +161,7 @@ void TFjifen_duihuan::takeMember(const members::Member &m)
 
 Tkehu_list *TFjifen_duihuan::memberList()
 {
-    Tkehu_list *list = ui::instanceOf<Tkehu_list>(QStringLiteral("Tkehu_list"));
+    Tkehu_list *list = ui::instanceOf<Tkehu_list>();
     if (!list) {
         if (!m_ownList)
             m_ownList = new Tkehu_list(this);
@@ -223,20 +223,8 @@ void TFjifen_duihuan::Button1Click()
     r.gift = ComboBox3->currentText();
     r.points = Edit6->text();
     r.remark = Edit7->text();
-    QString refusal;
-    const bool done = ui::guarded(this, [&] {
-        try {
-            members::redeem(*DM->ADOConnection1, r);
-        } catch (const store::Refusal &e) {
-            refusal = e.text();
-        }
-    });
-    if (!done)
+    if (!ui::guarded(this, [&] { members::redeem(*DM->ADOConnection1, r); }))
         return;
-    if (!refusal.isEmpty()) {
-        ui::info(this, refusal);
-        return;
-    }
     ui::info(this, members::kRedeemed);
     accept();
 }

@@ -10,16 +10,14 @@
 
 #include "ui/windows.h"
 
-// Factories of this subsystem's windows, by class name.
+// This subsystem's windows, by type.
 void registerMembersWindows()
 {
-    ui::registerFactory(QStringLiteral("Tkehu_list"), [] { return new Tkehu_list; });
-    ui::registerFactory(QStringLiteral("Tkehu_add"), [] { return new Tkehu_add; });
-    ui::registerFactory(QStringLiteral("Tqvyu_shezhi"), [] { return new Tqvyu_shezhi; });
-    ui::registerFactory(QStringLiteral("TFkehu_leixing"), [] { return new TFkehu_leixing; });
-    ui::registerFactory(QStringLiteral("TFjifen_duihuan"), [] { return new TFjifen_duihuan; });
-    ui::registerFactory(QStringLiteral("TFjifen_duihuan_chaxun"),
-                        [] { return new TFjifen_duihuan_chaxun; });
-    ui::registerFactory(QStringLiteral("TFjifen_duihuan_shangpin"),
-                        [] { return new TFjifen_duihuan_shangpin; });
+    ui::registerWindow<Tkehu_list>();
+    ui::registerWindow<Tkehu_add>();
+    ui::registerWindow<Tqvyu_shezhi>();
+    ui::registerWindow<TFkehu_leixing>();
+    ui::registerWindow<TFjifen_duihuan>();
+    ui::registerWindow<TFjifen_duihuan_chaxun>();
+    ui::registerWindow<TFjifen_duihuan_shangpin>();
 }

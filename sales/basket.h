@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/products.h"
 #include "store/database.h"
 #include "store/money.h"
 #include "store/recordset.h"
@@ -32,7 +33,7 @@ store::Money discountedAmount(store::Money rate, store::Money lineAmount);
 store::Money rateForAmount(store::Money amount, store::Money lineAmount);
 
 inline const QString kProductSearchSql = QStringLiteral("select * from 产品列表 where 条形码 like :条形码");
-inline const QString kWholeBarcodeSql = QStringLiteral("select * from 产品列表 where 条形码=:条形码");
+inline const QString kWholeBarcodeSql = stock::kProductByBarcode;
 inline const QString kAllProductsSql = QStringLiteral("select * from 产品列表");
 
 enum class SearchResult { None, One, Many };

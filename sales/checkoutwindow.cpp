@@ -70,9 +70,10 @@ public:
 
 // The dialogs are shared by every checkout window.
 template<typename T>
-T *sharedDialog(const QString &className)
+T *sharedDialog()
 {
-    if (T *d = ui::instanceOf<T>(className))
+    const QString className = ui::classNameOf<T>();
+    if (T *d = ui::instanceOf<T>())
         return d;
     QWidget *w = ui::create(className);
     T *d = qobject_cast<T *>(w);
@@ -566,7 +567,7 @@ void TFxiaoshou_fukuan::changeQuantity()
     if (m_basket.isEmpty())
         return;
     ui::guarded(this, [&] {
-        auto *d = sharedDialog<TFshuliang>(QStringLiteral("TFshuliang"));
+        auto *d = sharedDialog<TFshuliang>();
         d->Quantity = ADOQuery1->money("数量");
         d->exec();
         if (d->Quantity.isZero())
@@ -581,7 +582,7 @@ void TFxiaoshou_fukuan::changeDiscount()
     if (m_basket.isEmpty())
         return;
     ui::guarded(this, [&] {
-        auto *d = sharedDialog<TFdazhe>(QStringLiteral("TFdazhe"));
+        auto *d = sharedDialog<TFdazhe>();
         d->LineAmount = m_basket.currentGrossAmount();
         d->exec();
         if (d->Rate.isZero())
@@ -593,7 +594,7 @@ void TFxiaoshou_fukuan::changeDiscount()
 
 void TFxiaoshou_fukuan::attachMember()
 {
-    auto *d = sharedDialog<TFhuiyuan>(QStringLiteral("TFhuiyuan"));
+    auto *d = sharedDialog<TFhuiyuan>();
     d->exec();
     Edit3->setText(d->CardNo);
     Edit4->setText(d->MemberName);

@@ -1,5 +1,6 @@
 #include "closeops.h"
 
+#include "stock/products.h"
 #include "store/audit.h"
 #include "store/dialect.h"
 #include "store/runtime.h"
@@ -21,13 +22,12 @@ Money lineCost(Money unitCost, Money quantity)
 
 Money costNow(Database &db, const QString &name, const QString &barcode)
 {
-    const Query stock = db.query(QStringLiteral("select 单位成本 from 库存总表 where 品名=:品名"),
+    const Query level = db.query(QStringLiteral("select 单位成本 from 库存总表 where 品名=:品名"),
                                  {{"品名", name}});
-    if (!stock.isEmpty() && !stock.isNull("单位成本"))
-        return stock.money("单位成本");
-    const Query product = db.query(
-        QStringLiteral("select 成本 from 产品列表 where 条形码=:条形码"), {{"条形码", barcode}});
-    return product.isEmpty() ? Money() : product.money("成本");
+    if (!level.isEmpty() && !level.isNull("单位成本"))
+        return level.money("单位成本");
+    const std::optional<stock::ProductHit> product = stock::productByBarcode(db, barcode);
+    return product ? product->cost : Money();
 }
 
 void recordCollection(Database &db, const BillCollection &c)

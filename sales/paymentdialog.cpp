@@ -95,8 +95,8 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget *parent) : QDialog(parent)
 
 TFshoukuan_tishi *TFshoukuan_tishi::shared()
 {
-    const QString name = QStringLiteral("TFshoukuan_tishi");
-    auto *d = ui::instanceOf<TFshoukuan_tishi>(name);
+    const QString name = ui::classNameOf<TFshoukuan_tishi>();
+    auto *d = ui::instanceOf<TFshoukuan_tishi>();
     if (!d) {
         d = new TFshoukuan_tishi;
         d->setObjectName(name);
@@ -165,20 +165,14 @@ void TFshoukuan_tishi::Button1Click()
 {
     // A box that holds no number, or amounts the sale cannot take, keep the dialog open with
     // the reason shown.
-    bool refused = false;
     const bool ok = ui::guarded(this, [&] {
         const sales::Payment p = payment();
-        try {
-            if (PageControl1->currentIndex() == CashTab)
-                sales::checkTendered(Edit13->value());
-            else if (p.mode == sales::PayMode::Combined)
-                sales::checkCombined({p.cash, p.voucher, p.storedValue, p.creditCard}, AmountDue);
-        } catch (const store::Refusal &r) {
-            refused = true;
-            ui::info(this, r.text());
-        }
+        if (PageControl1->currentIndex() == CashTab)
+            sales::checkTendered(Edit13->value());
+        else if (p.mode == sales::PayMode::Combined)
+            sales::checkCombined({p.cash, p.voucher, p.storedValue, p.creditCard}, AmountDue);
     });
-    if (!ok || refused)
+    if (!ok)
         return;
     Confirmed = true;
     if (PageControl1->currentIndex() != CashTab) {

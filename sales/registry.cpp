@@ -14,18 +14,18 @@
 
 #include "ui/windows.h"
 
-// Factories of this subsystem's windows, by class name.
+// This subsystem's windows, by type.
 void registerSalesWindows()
 {
-    ui::registerFactory("TFxiaoshou_fukuan", [] { return new TFxiaoshou_fukuan; });
-    ui::registerFactory("TFshuliang", [] { return new TFshuliang; });
-    ui::registerFactory("TFdazhe", [] { return new TFdazhe; });
-    ui::registerFactory("TFhuiyuan", [] { return new TFhuiyuan; });
-    ui::registerFactory("TFshoukuan_tishi", [] { return new TFshoukuan_tishi; });
-    ui::registerFactory("TFtuihuo", [] { return new TFtuihuo; });
-    ui::registerFactory("TFxiaoshou_chaxun", [] { return new TFxiaoshou_chaxun; });
-    ui::registerFactory("Tqiandan_chaxun", [] { return new Tqiandan_chaxun; });
-    ui::registerFactory("Tfqiandan_shoukuan", [] { return new Tfqiandan_shoukuan; });
-    ui::registerFactory("TFjiaoban_duizhang", [] { return new TFjiaoban_duizhang; });
-    ui::registerFactory("TFyingye_ribao", [] { return new TFyingye_ribao; });
+    ui::registerWindow<TFxiaoshou_fukuan>();
+    ui::registerWindow<TFshuliang>();
+    ui::registerWindow<TFdazhe>();
+    ui::registerWindow<TFhuiyuan>();
+    ui::registerWindow<TFshoukuan_tishi>();
+    ui::registerWindow<TFtuihuo>();
+    ui::registerWindow<TFxiaoshou_chaxun>();
+    ui::registerWindow<Tqiandan_chaxun>();
+    ui::registerWindow<Tfqiandan_shoukuan>();
+    ui::registerWindow<TFjiaoban_duizhang>();
+    ui::registerWindow<TFyingye_ribao>();
 }

@@ -138,7 +138,7 @@ void Tqiandan_chaxun::Button2Click()
 
 Tfqiandan_shoukuan *Tqiandan_chaxun::collectionDialog()
 {
-    if (auto *d = ui::instanceOf<Tfqiandan_shoukuan>(QStringLiteral("Tfqiandan_shoukuan")))
+    if (auto *d = ui::instanceOf<Tfqiandan_shoukuan>())
         return d;
     if (!m_ownDialog)
         m_ownDialog = new Tfqiandan_shoukuan(this);

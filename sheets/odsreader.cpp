@@ -13,6 +13,11 @@
 namespace sheets {
 
 namespace {
+// A package without the parts a workbook has: nothing to read cells from.
+BadFile notAWorkbook(const QString &why)
+{
+    return BadFile(QStringLiteral("不是有效的ODS文件（%1）").arg(why));
+}
 
 using sv = std::string_view;
 
@@ -66,7 +71,7 @@ Sheet readOdsCells(const QString &path, int columns, const ReadLimits &limits)
     const QString active = activeTable(zip, limits.partBytes);
     const std::unique_ptr<ZipArchive::Part> content = zip.open("content.xml", limits.partBytes);
     if (!content)
-        throw UnknownLayout(QStringLiteral("找不到content.xml"));
+        throw notAWorkbook(QStringLiteral("找不到content.xml"));
 
     Sheet out;
     out.reserveColumns(columns);

@@ -23,9 +23,6 @@ struct ReadLimits
 {
     qint64 partBytes = qint64(1) << 30;   // the most one part of a workbook may inflate to
     qint64 keptBytes = qint64(256) << 20; // the most the cells (and shared texts) may take
-    // A workbook the cell readers cannot follow goes through the full import filter, which
-    // holds its parts whole: only when they inflate to at most this together.
-    qint64 filterBytes = qint64(64) << 20;
 };
 
 // The cells of one worksheet as their text values, by row and column counted from 1.

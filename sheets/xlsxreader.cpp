@@ -13,6 +13,11 @@
 namespace sheets {
 
 namespace {
+// A package without the parts a workbook has: nothing to read cells from.
+BadFile notAWorkbook(const QString &why)
+{
+    return BadFile(QStringLiteral("不是有效的XLSX文件（%1）").arg(why));
+}
 
 using sv = std::string_view;
 
@@ -114,9 +119,9 @@ Sheet readXlsxCells(const QString &path, int columns, const ReadLimits &limits)
         return true;
     });
     if (!hasWorkbook)
-        throw UnknownLayout(QStringLiteral("找不到工作簿“%1”").arg(fromStd(workbook)));
+        throw notAWorkbook(QStringLiteral("找不到工作簿“%1”").arg(fromStd(workbook)));
     if (sheetIds.empty())
-        throw UnknownLayout(QStringLiteral("工作簿中没有工作表"));
+        throw notAWorkbook(QStringLiteral("工作簿中没有工作表"));
     const std::string wanted =
         sheetIds[size_t(std::min<int>(activeTab, int(sheetIds.size()) - 1))];
 
@@ -137,7 +142,7 @@ Sheet readXlsxCells(const QString &path, int columns, const ReadLimits &limits)
         return true;
     });
     if (sheetPart.empty())
-        throw UnknownLayout(QStringLiteral("工作簿的关系中找不到工作表"));
+        throw notAWorkbook(QStringLiteral("工作簿的关系中找不到工作表"));
     if (stringsPart.empty())
         stringsPart = folder + "sharedStrings.xml";
     if (stylesPart.empty())
@@ -268,7 +273,7 @@ Sheet readXlsxCells(const QString &path, int columns, const ReadLimits &limits)
         return true;
     });
     if (!hasSheet)
-        throw UnknownLayout(QStringLiteral("找不到工作表“%1”").arg(fromStd(sheetPart)));
+        throw notAWorkbook(QStringLiteral("找不到工作表“%1”").arg(fromStd(sheetPart)));
     return out;
 }
 

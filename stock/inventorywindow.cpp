@@ -1,5 +1,7 @@
 #include "inventorywindow.h"
 
+#include "stockinwindow.h"
+#include "stockoutwindow.h"
 #include "stockqueries.h"
 
 #include "desk/rights.h"
@@ -97,7 +99,8 @@ void TFkucun_zongbiao::Edit1Change()
     if (barcode.isEmpty())
         return;
     ui::guarded(this, [&] {
-        Edit2->setText(stock::productNameByBarcode(*DM->ADOConnection1, barcode).value_or(QString()));
+        const auto p = stock::productByBarcode(*DM->ADOConnection1, barcode);
+        Edit2->setText(p ? p->name : QString());
     });
 }
 
@@ -121,8 +124,8 @@ void TFkucun_zongbiao::showDocumentWindow(const QString &className)
     w->activateWindow();
 }
 
-void TFkucun_zongbiao::N1Click() { showDocumentWindow(QStringLiteral("TFruku_add")); }
+void TFkucun_zongbiao::N1Click() { showDocumentWindow(ui::classNameOf<TFruku_add>()); }
 
-void TFkucun_zongbiao::N2Click() { showDocumentWindow(QStringLiteral("TFchuku_add")); }
+void TFkucun_zongbiao::N2Click() { showDocumentWindow(ui::classNameOf<TFchuku_add>()); }
 
 void TFkucun_zongbiao::N3Click() { close(); }

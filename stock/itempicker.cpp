@@ -70,6 +70,7 @@ TFruku_add_add::TFruku_add_add(QWidget *parent)
                                         {QStringLiteral("数量"), QStringLiteral("数量"), 54},
                                         {QStringLiteral("金额"), QStringLiteral("金额"), 60}});
     DBGridEh2->footer()->hide();
+    DBGridEh2->setAmountRule(stock::lineAmount);
     // The chosen lines go into either document; the column is titled as the stock-in's.
     DBGridEh2->setLineCheck([this] {
         stock::checkLine(stock::Document::StockIn, stock::currentLine(*ADOQuery2));

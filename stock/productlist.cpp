@@ -135,7 +135,7 @@ void TFchanpin_list::Button3Click()
 
 TFchanpin_add *TFchanpin_list::productDialog()
 {
-    if (auto *d = ui::instanceOf<TFchanpin_add>(QStringLiteral("TFchanpin_add")))
+    if (auto *d = ui::instanceOf<TFchanpin_add>())
         return d;
     if (!m_ownAdd)
         m_ownAdd = new TFchanpin_add(this);
@@ -144,7 +144,7 @@ TFchanpin_add *TFchanpin_list::productDialog()
 
 TFchanpin_chaxun *TFchanpin_list::queryDialog()
 {
-    if (auto *d = ui::instanceOf<TFchanpin_chaxun>(QStringLiteral("TFchanpin_chaxun")))
+    if (auto *d = ui::instanceOf<TFchanpin_chaxun>())
         return d;
     if (!m_ownQuery)
         m_ownQuery = new TFchanpin_chaxun(this);

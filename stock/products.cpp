@@ -33,6 +33,16 @@ Statement productSearch(const ProductCriteria &c)
 
 QString productCode(const QString &text) { return text.trimmed(); }
 
+std::optional<ProductHit> productByBarcode(store::Database &db, const QString &text)
+{
+    const store::Query q =
+        db.query(kProductByBarcode, {{QStringLiteral("条形码"), productCode(text)}});
+    if (q.isEmpty())
+        return std::nullopt;
+    return ProductHit{q.text(QStringLiteral("品名")), q.text(QStringLiteral("条形码")),
+                      q.money(QStringLiteral("成本"))};
+}
+
 bool nameAndModelTaken(store::Database &db, const QString &name, const QString &model)
 {
     // An input left empty stores no model at all (NULL), which "=" never matches.

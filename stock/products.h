@@ -1,10 +1,12 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/money.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 // The catalogue's statements and checks, free of widgets.
@@ -37,6 +39,19 @@ Statement productSearch(const ProductCriteria &criteria);
 
 // A 条形码 or 商品编号 as stored: without the blanks around it (full-width ones included).
 QString productCode(const QString &text);
+
+// The one lookup of a product by its whole barcode; the checkout opens it as a list too.
+inline const QString kProductByBarcode = QStringLiteral("select * from 产品列表 where 条形码=:条形码");
+
+// A product's fields a basket line, the inventory check and a sale's cost take.
+struct ProductHit
+{
+    QString name;
+    QString barcode;
+    store::Money cost; // 成本
+};
+// The product whose whole barcode is `text` (blanks around it ignored); the first of several.
+std::optional<ProductHit> productByBarcode(store::Database &db, const QString &text);
 
 // Another product with this 品名 and 规格型号. An empty model also matches a product stored
 // without one, so two model-less products of one name count as the same pair.

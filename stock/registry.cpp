@@ -11,16 +11,16 @@
 
 #include "ui/windows.h"
 
-// Factories of this subsystem's windows, by class name.
+// This subsystem's windows, by type.
 void registerStockWindows()
 {
-    ui::registerFactory(QStringLiteral("TFchanpin_list"), [] { return new TFchanpin_list; });
-    ui::registerFactory(QStringLiteral("TFchanpin_add"), [] { return new TFchanpin_add; });
-    ui::registerFactory(QStringLiteral("TFchanpin_chaxun"), [] { return new TFchanpin_chaxun; });
-    ui::registerFactory(QStringLiteral("TFruku_chaxun"), [] { return new TFruku_chaxun; });
-    ui::registerFactory(QStringLiteral("TFchuku_chaxun"), [] { return new TFchuku_chaxun; });
-    ui::registerFactory(QStringLiteral("TFkucun_zongbiao"), [] { return new TFkucun_zongbiao; });
-    ui::registerFactory(QStringLiteral("TFruku_add"), [] { return new TFruku_add; });
-    ui::registerFactory(QStringLiteral("TFchuku_add"), [] { return new TFchuku_add; });
-    ui::registerFactory(QStringLiteral("TFruku_add_add"), [] { return new TFruku_add_add; });
+    ui::registerWindow<TFchanpin_list>();
+    ui::registerWindow<TFchanpin_add>();
+    ui::registerWindow<TFchanpin_chaxun>();
+    ui::registerWindow<TFruku_chaxun>();
+    ui::registerWindow<TFchuku_chaxun>();
+    ui::registerWindow<TFkucun_zongbiao>();
+    ui::registerWindow<TFruku_add>();
+    ui::registerWindow<TFchuku_add>();
+    ui::registerWindow<TFruku_add_add>();
 }

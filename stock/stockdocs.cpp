@@ -68,15 +68,6 @@ void addLines(Database &db, const QString &table, const QString &key, const QLis
                       {"数量", l.quantity}, {"金额", l.amount}, {"窗口键", key}});
 }
 
-std::optional<ProductHit> productByBarcode(Database &db, const QString &text)
-{
-    const Query q = db.query(QStringLiteral("select * from 产品列表 where 条形码=:条形码"),
-                             {{"条形码", productCode(text)}});
-    if (q.isEmpty())
-        return std::nullopt;
-    return ProductHit{q.text("品名"), q.text("条形码"), q.money("成本")};
-}
-
 DocLine scannedLine(const ProductHit &p, const QString &typed)
 {
     const Money one = Money::fromInt(1);
@@ -212,8 +203,11 @@ SavedDocument start(Database &db, Document type, const QString &table, const QSt
     doc.lines = basketLines(db, table, key);
     if (doc.lines.isEmpty())
         throw store::Refusal(kNothingToSave);
-    // Whatever path a line came by, nothing negative is booked.
+    // Whatever path a line came by, nothing negative is booked, and each line is worth its
+    // price times its quantity, whatever the row held.
     checkDocument(type, h, doc.lines);
+    for (DocLine &l : doc.lines)
+        l.amount = lineAmount(l.price, l.quantity);
     doc.number = takeDocumentNo(db, type, today);
     return doc;
 }

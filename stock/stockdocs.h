@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products.h"
 #include "stockops.h"
 
 #include "store/database.h"
@@ -61,15 +62,6 @@ Money basketTotal(store::Database &db, const QString &table, const QString &key)
 void addLines(store::Database &db, const QString &table, const QString &key,
               const QList<DocLine> &lines);
 
-// A product's fields a basket line takes.
-struct ProductHit
-{
-    QString name;
-    QString barcode;
-    Money cost; // 成本
-};
-// The product whose whole barcode is `text` (blanks around it ignored); the first of several.
-std::optional<ProductHit> productByBarcode(store::Database &db, const QString &text);
 // A line found by barcode starts at price 1, quantity 1, amount 1 until the operator edits it;
 // it keeps the code as typed, without the blanks around it.
 DocLine scannedLine(const ProductHit &p, const QString &typed);

@@ -112,6 +112,7 @@ StockDocWindow::StockDocWindow(const StockDocKind &kind, QWidget *parent)
     DBGridEh1->setSum(db(), stock::basketSumSql(kind.basket), QStringLiteral("合计金额："),
                       stock::basketParams(WindowKey));
     DBGridEh1->grid()->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->setAmountRule(stock::lineAmount);
     DBGridEh1->setLineCheck(
         [this] { stock::checkLine(m_kind.type, stock::currentLine(*ADOQuery1)); });
 
@@ -266,13 +267,8 @@ void StockDocWindow::openBasket(bool toLast)
 void StockDocWindow::showNextNumber()
 {
     Edit1->clear();
-    try {
-        Edit1->setText(stock::takeDocumentNo(db(), m_kind.type, today()));
-    } catch (const store::Refusal &r) {
-        ui::info(this, r.text());
-    } catch (const store::Error &e) {
-        ui::showError(this, e);
-    }
+    ui::guarded(this,
+                [&] { Edit1->setText(stock::takeDocumentNo(db(), m_kind.type, today())); });
 }
 
 void StockDocWindow::refillAmounts()
@@ -315,7 +311,7 @@ void StockDocWindow::Edit2Enter()
 
 TFruku_add_add *StockDocWindow::picker()
 {
-    if (auto *p = ui::instanceOf<TFruku_add_add>(QStringLiteral("TFruku_add_add")))
+    if (auto *p = ui::instanceOf<TFruku_add_add>())
         return p;
     if (!m_ownPicker)
         m_ownPicker = new TFruku_add_add(this);

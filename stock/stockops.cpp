@@ -50,6 +50,8 @@ StockLevel levelOf(const store::RecordSet &row)
 
 } // namespace
 
+Money lineAmount(Money price, Money quantity) { return price * quantity; }
+
 StockLevel movingAverage(const StockLevel &before, Money quantity, Money amount, Money price)
 {
     const Money left = before.onHand + quantity;

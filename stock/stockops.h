@@ -20,6 +20,10 @@ struct StockLevel
     Money unitCost; // 单位成本
 };
 
+// A document line's amount: price × quantity, rounded once to 0.0001, half to even. Throws
+// store::Error when it cannot be represented.
+Money lineAmount(Money price, Money quantity);
+
 // The moving-average step of a stock document line of `quantity` worth `amount` at `price`
 // (both negative for goods sent back): the cost is (value + amount) / (onHand + quantity),
 // or `price` when nothing is left; the value is that cost times what is left. Each rounded

@@ -33,13 +33,4 @@ Statement stockSearch(const QString &name)
             {{QStringLiteral("品名"), QString(u'%' + name.trimmed() + u'%')}}};
 }
 
-std::optional<QString> productNameByBarcode(store::Database &db, const QString &barcode)
-{
-    const store::Query q = db.query(QStringLiteral("select * from 产品列表 where 条形码=:条形码"),
-                                    {{QStringLiteral("条形码"), productCode(barcode)}});
-    if (q.isEmpty())
-        return std::nullopt;
-    return q.text(QStringLiteral("品名"));
-}
-
 } // namespace stock

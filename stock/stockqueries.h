@@ -34,7 +34,4 @@ inline const QString kAllStock = QStringLiteral("select * from 库存总表");
 // every named row.
 Statement stockSearch(const QString &name);
 
-// The 品名 of the product with exactly this barcode (blanks around it ignored), if there is one.
-std::optional<QString> productNameByBarcode(store::Database &db, const QString &barcode);
-
 } // namespace stock

@@ -199,7 +199,7 @@ void TFwanglai_zhangwu::requery(const QString &number)
 
 TFdanjv_fukuan *TFwanglai_zhangwu::paymentDialog()
 {
-    if (auto *d = ui::instanceOf<TFdanjv_fukuan>(QStringLiteral("TFdanjv_fukuan")))
+    if (auto *d = ui::instanceOf<TFdanjv_fukuan>())
         return d;
     if (!m_ownPayment)
         m_ownPayment = new TFdanjv_fukuan(this);
@@ -234,11 +234,7 @@ void TFwanglai_zhangwu::Button3Click()
     QString number;
     ui::guarded(this, [&] {
         number = ADOQuery1->text(QStringLiteral("货单编号"));
-        try {
-            suppliers::deleteDocument(*DM->ADOConnection1, number);
-        } catch (const store::Refusal &r) {
-            ui::info(this, r.text());
-        }
+        suppliers::deleteDocument(*DM->ADOConnection1, number);
     });
     requery(number);
 }

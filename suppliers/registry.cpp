@@ -8,14 +8,12 @@
 
 #include "ui/windows.h"
 
-// Factories of this subsystem's windows, by class name.
+// This subsystem's windows, by type.
 void registerSupplierWindows()
 {
-    ui::registerFactory(QStringLiteral("TFgonghuoshang_list"),
-                        [] { return new TFgonghuoshang_list; });
-    ui::registerFactory(QStringLiteral("TFgonghuoshang_add"), [] { return new TFgonghuoshang_add; });
-    ui::registerFactory(QStringLiteral("TFgonghuoshang_dakuan"),
-                        [] { return new TFgonghuoshang_dakuan; });
-    ui::registerFactory(QStringLiteral("TFwanglai_zhangwu"), [] { return new TFwanglai_zhangwu; });
-    ui::registerFactory(QStringLiteral("TFdanjv_fukuan"), [] { return new TFdanjv_fukuan; });
+    ui::registerWindow<TFgonghuoshang_list>();
+    ui::registerWindow<TFgonghuoshang_add>();
+    ui::registerWindow<TFgonghuoshang_dakuan>();
+    ui::registerWindow<TFwanglai_zhangwu>();
+    ui::registerWindow<TFdanjv_fukuan>();
 }

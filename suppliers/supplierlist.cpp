@@ -107,7 +107,7 @@ void TFgonghuoshang_list::reload(qint64 id)
 
 TFgonghuoshang_add *TFgonghuoshang_list::supplierDialog()
 {
-    if (auto *d = ui::instanceOf<TFgonghuoshang_add>(QStringLiteral("TFgonghuoshang_add")))
+    if (auto *d = ui::instanceOf<TFgonghuoshang_add>())
         return d;
     if (!m_ownAdd)
         m_ownAdd = new TFgonghuoshang_add(this);
@@ -116,7 +116,7 @@ TFgonghuoshang_add *TFgonghuoshang_list::supplierDialog()
 
 TFgonghuoshang_dakuan *TFgonghuoshang_list::payDialog()
 {
-    if (auto *d = ui::instanceOf<TFgonghuoshang_dakuan>(QStringLiteral("TFgonghuoshang_dakuan")))
+    if (auto *d = ui::instanceOf<TFgonghuoshang_dakuan>())
         return d;
     if (!m_ownPay)
         m_ownPay = new TFgonghuoshang_dakuan(this);

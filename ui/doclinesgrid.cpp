@@ -13,7 +13,6 @@ namespace ui {
 
 using store::Money;
 
-Money lineAmount(Money price, Money quantity) { return price * quantity; }
 
 namespace {
 // Only the listed columns get an editor; the rest (the amount among them) are read-only.
@@ -113,10 +112,12 @@ void DocLinesGrid::setSum(store::Database &db, const QString &sql, const QString
 
 void DocLinesGrid::setAmount()
 {
+    if (!m_amountRule)
+        return;
     const bool was = m_settingAmount;
     m_settingAmount = true;
     try {
-        m_rs->setField(m_amount, lineAmount(m_rs->money(m_price), m_rs->money(m_quantity)));
+        m_rs->setField(m_amount, m_amountRule(m_rs->money(m_price), m_rs->money(m_quantity)));
     } catch (...) {
         m_settingAmount = was;
         throw;

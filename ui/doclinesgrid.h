@@ -13,13 +13,9 @@ namespace store { class RecordSet; }
 
 namespace ui {
 
-// A document line's amount: price × quantity, rounded once. Throws store::Error when it
-// cannot be represented.
-store::Money lineAmount(store::Money price, store::Money quantity);
-
 // The lines of a stock document over its scratch table ("select * from 入库临时表"): a grid
-// whose price and quantity cells are edited in place, the amount kept at price × quantity
-// whenever either changes, each edited line posted when its cell editor closes, and a footer
+// whose price and quantity cells are edited in place, the amount kept at the rule the
+// operations give (setAmountRule()) whenever either changes, each edited line posted when its cell editor closes, and a footer
 // with the sum from the database.
 class DocLinesGrid : public QWidget
 {
@@ -33,6 +29,10 @@ public:
     // The columns to show; the price and quantity fields are the editable ones.
     void setRecordSet(store::RecordSet *rs, const QList<GridColumn> &columns);
     void setFields(const QString &price, const QString &quantity, const QString &amount);
+    // The line's amount from its price and quantity; throws store::Error when it cannot be
+    // represented. Without one the amount is left as it is.
+    using AmountRule = std::function<store::Money(store::Money price, store::Money quantity)>;
+    void setAmountRule(AmountRule rule) { m_amountRule = std::move(rule); }
     // The footer's statement, e.g. "select sum(金额) as cc from 入库临时表", and its caption.
     void setSum(store::Database &db, const QString &sql, const QString &caption,
                 const store::Params &params = {});
@@ -72,6 +72,7 @@ private:
     QString m_sumCaption;
     store::Money m_total;
     std::function<void()> m_lineCheck;
+    AmountRule m_amountRule;
     bool m_settingAmount = false;
     bool m_postFailed = false;
 };

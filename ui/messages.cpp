@@ -146,6 +146,9 @@ bool guarded(QWidget *parent, const std::function<void()> &handler)
     try {
         handler();
         return true;
+    } catch (const store::Refusal &r) {
+        // A rule the user can mend: said plainly, not as a failure.
+        info(parent, r.text());
     } catch (const store::Error &e) {
         showError(parent, e);
     } catch (const std::exception &e) {

@@ -70,7 +70,8 @@ void showError(QWidget *parent, const QString &text);
 std::function<void(qint64 done, qint64 total)> progressOf(QWidget *parent, const QString &text);
 
 // Runs an event handler; an error that escapes it ends the handler and shows the standard
-// error box, and the program goes on. Returns false when the handler failed.
+// error box (a refusal: a plain message with its text), and the program goes on. Returns
+// false when the handler failed or was refused.
 bool guarded(QWidget *parent, const std::function<void()> &handler);
 
 } // namespace ui

@@ -7,12 +7,27 @@
 
 namespace ui {
 
-// Windows by class name. Subsystems register a factory for each of their windows; the program
-// creates the long-lived ones once and finds them here by name, so the main window can open
-// windows of subsystems it does not link.
+// Windows by class. Subsystems register each of their windows by its type; the program
+// creates the long-lived ones once and finds them here, so the main window can open windows
+// of subsystems it does not link, by the class name the type registered.
 using Factory = std::function<QWidget *()>;
 
+// The name a window class is registered and found under: its own, from its meta-object.
+template<typename T>
+QString classNameOf()
+{
+    // Without its own meta-object a class would go by its base's name.
+    static_assert(QtPrivate::HasQ_OBJECT_Macro<T>::Value, "a window class declares Q_OBJECT");
+    return QString::fromLatin1(T::staticMetaObject.className());
+}
+
 void registerFactory(const QString &className, Factory factory);
+// Registers window class T, made with its default constructor.
+template<typename T>
+void registerWindow()
+{
+    registerFactory(classNameOf<T>(), [] { return new T; });
+}
 bool hasFactory(const QString &className);
 // Every class name with a factory, sorted.
 QStringList registeredClasses();
@@ -25,7 +40,7 @@ QWidget *create(const QString &className);
 void setInstance(const QString &className, QWidget *window);
 QWidget *instance(const QString &className);
 template<typename T>
-T *instanceOf(const QString &className) { return qobject_cast<T *>(instance(className)); }
+T *instanceOf() { return qobject_cast<T *>(instance(classNameOf<T>())); }
 // The single long-lived instance, made now when the start-up did not make it; null when no
 // subsystem provides the class.
 QWidget *longLived(const QString &className);

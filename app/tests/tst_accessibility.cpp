@@ -1,3 +1,4 @@
+#include "desk/menu.h"
 #include "desk/program.h"
 #include "desk/registry.h"
 #include "members/registry.h"
@@ -77,10 +78,23 @@ private slots:
         registerMembersWindows();
         registerSalesWindows();
         registerSupplierWindows();
-        ui::registerFactory(QStringLiteral("TFshezhi"), [] { return new TFshezhi; });
+        ui::registerWindow<TFshezhi>();
         desk::setProgramEnd([] {});
     }
     void cleanupTestCase() { desk::setProgramEnd(nullptr); }
+
+    // A window is found by the name of its own class, and every menu item and tool button
+    // names a window some subsystem registers.
+    void windowsGoByTheirClass()
+    {
+        testsupport::ShopFixture f;
+        for (const QString &name : ui::registeredClasses()) {
+            std::unique_ptr<QWidget> w(ui::create(name));
+            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), name);
+        }
+        for (const desk::MenuItem &item : desk::menuItems())
+            QVERIFY2(item.window.isEmpty() || ui::hasFactory(item.window), qPrintable(item.path));
+    }
 
     // Screen readers and UI automation find an input by the caption in front of it.
     void labelsNameTheirInputs_data()

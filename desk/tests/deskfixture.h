@@ -41,8 +41,8 @@ struct DeskFixture
         ui::registerFactory(QStringLiteral("TFxiaoshou_fukuan"), [] { return new FakeCheckout; });
         desk::setProgramEnd([this] { ++ended; });
         ui::createInstances({QStringLiteral("TFmain"), QStringLiteral("TFlogin")});
-        main = ui::instanceOf<TFmain>(QStringLiteral("TFmain"));
-        login = ui::instanceOf<TFlogin>(QStringLiteral("TFlogin"));
+        main = ui::instanceOf<TFmain>();
+        login = ui::instanceOf<TFlogin>();
     }
     ~DeskFixture()
     {

@@ -235,7 +235,7 @@ private slots:
         db.exec("update 类型 set 程序全称='备份后的名字'");
         addProduct(db, "备份后的商品");
         ui::createInstances({"TFoem"});
-        auto *oem = ui::instanceOf<TFoem>("TFoem");
+        auto *oem = ui::instanceOf<TFoem>();
         oem->show();
         QCOMPARE(oem->DBEdit1->text(), QString("备份后的名字"));
         oem->close();
@@ -300,7 +300,7 @@ private slots:
             db.exec("insert into \"" + t + "\" default values");
         addProduct(db, "可乐");
         ui::createInstances({"TFchushihua_mima"});
-        auto *dlg = ui::instanceOf<TFchushihua_mima>("TFchushihua_mima");
+        auto *dlg = ui::instanceOf<TFchushihua_mima>();
         dlg->Edit1->setText("旧的");
         bool stillOpen = false;
         whileModal(

@@ -40,8 +40,8 @@ struct IdentityFixture : DeskFixture
                        "QQ='12345', EMAIL='a@b.cn', 网站='www.hyd.cn'");
         login->show(); // reads the program's name, as at start-up
         ui::createInstances({"TFoem", "TFabout"});
-        oem = ui::instanceOf<TFoem>("TFoem");
-        about = ui::instanceOf<TFabout>("TFabout");
+        oem = ui::instanceOf<TFoem>();
+        about = ui::instanceOf<TFabout>();
         grantAll();
         main->show();
     }

@@ -120,6 +120,29 @@ class TestOperators : public QObject
 {
     Q_OBJECT
 private slots:
+    // The login, the main window's re-read after the rights editor and the editor itself take
+    // an operator's rights from one rule: groups 1 to 6, the rest empty whatever is stored.
+    void rightsComeFromOneRule()
+    {
+        ShopFixture f;
+        auto &db = f.db();
+        db.exec("insert into 登陆表 (用户名, 密码, Right1, Right5, Right6, Right7, Right9) "
+                "values ('收银员', 'pw', '10', '011', '1', '111', '1')");
+        const std::optional<desk::LoggedIn> in = desk::checkLogin(db, "收银员", "pw");
+        QVERIFY(in);
+        QCOMPARE(in->name, QString("收银员"));
+        const std::optional<desk::Rights> again = desk::rightsOf(db, "收银员");
+        QVERIFY(again);
+        QCOMPARE(in->rights, *again);
+        QCOMPARE(desk::operatorRights(db, "收银员"), *again);
+        QCOMPARE(QStringList({in->rights[1], in->rights[2], in->rights[5], in->rights[6]}),
+                 QStringList({"10", "", "011", "1"}));
+        QVERIFY(in->rights[7].isEmpty() && in->rights[9].isEmpty());
+        QVERIFY(!desk::rightsOf(db, "nobody"));
+        QVERIFY(!desk::checkLogin(db, "收银员", "PW1"));
+        QCOMPARE(db.query("select count(*) as n from 操作日志").integer("n"), qint64(1));
+    }
+
     void groupLabels_data()
     {
         QTest::addColumn<QString>("label");
@@ -319,7 +342,7 @@ private slots:
         DeskFixture d;
         addCashier(d.shop.db(), "xiaoli", "1");
         QVERIFY(login(d, "XiaoLi", "1"));
-        auto *dlg = ui::instanceOf<Txiugai_mima>("Txiugai_mima");
+        auto *dlg = ui::instanceOf<Txiugai_mima>();
         QVERIFY(dlg);
         dlg->Edit1->setText("leftover");
         dlg->show();

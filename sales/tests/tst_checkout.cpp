@@ -112,10 +112,10 @@ template<typename T>
 class DialogScript
 {
 public:
-    DialogScript(const QString &className, std::function<void(T *)> act)
+    explicit DialogScript(std::function<void(T *)> act)
     {
-        QTimer::singleShot(0, &m_context, [this, className, act] {
-            T *d = ui::instanceOf<T>(className);
+        QTimer::singleShot(0, &m_context, [this, act] {
+            T *d = ui::instanceOf<T>();
             if (!d || !d->isVisible())
                 return;
             m_shown = true;
@@ -679,7 +679,7 @@ private slots:
         typeAtPace(f, w.w, "P", 80);
         QString shownQuantity;
         const DialogScript<TFshuliang> script(
-            "TFshuliang", [&](TFshuliang *d) { shownQuantity = d->Edit1->text(); });
+            [&](TFshuliang *d) { shownQuantity = d->Edit1->text(); });
         QTest::keyClick(w->Edit1, Qt::Key_F8);
         QVERIFY(script.shown());
         QCOMPARE(shownQuantity, QString("1"));
@@ -739,7 +739,7 @@ private slots:
         finishEntry(f, w.w, "enter");
         typeAtPace(f, w.w, "8880001", 80);
         finishEntry(f, w.w, "pause");
-        const DialogScript<TFshuliang> script("TFshuliang", [](TFshuliang *) {});
+        const DialogScript<TFshuliang> script([](TFshuliang *) {});
         QTest::keyClick(w->DBGridEh1, Qt::Key_F8);
         QVERIFY(script.shown());
         QCOMPARE(basketRows(f.db(), "182"), QStringList{"P 1 100 2"});
@@ -772,7 +772,7 @@ private slots:
         addProduct(f.db(), "P", "2");
         Checkout w("300");
         typeByHand(f, w.w, "P");
-        const DialogScript<TFshuliang> script("TFshuliang", [&](TFshuliang *d) {
+        const DialogScript<TFshuliang> script([&](TFshuliang *d) {
             QCOMPARE(d->Edit1->text(), QString("1"));
             d->Edit1->setText(typed);
             if (cancel)
@@ -796,7 +796,7 @@ private slots:
         Checkout w("400");
         typeByHand(f, w.w, "P");
         w->basket().setQuantity(Money::fromInt(3));
-        const DialogScript<TFdazhe> script("TFdazhe", [&](TFdazhe *d) {
+        const DialogScript<TFdazhe> script([&](TFdazhe *d) {
             QCOMPARE(d->LineAmount.toString(), QString("9.99"));
             testsupport::typeText(d->Edit1, "95");
             QTest::keyClick(d->Edit1, Qt::Key_Return);
@@ -830,7 +830,7 @@ private slots:
         addProduct(f.db(), "P", "20");
         Checkout w("500");
         typeByHand(f, w.w, "P");
-        const DialogScript<TFdazhe> script("TFdazhe", [&](TFdazhe *d) {
+        const DialogScript<TFdazhe> script([&](TFdazhe *d) {
             if (how == 3) {
                 // The amount was typed, the rate box emptied again: 确定 names the empty box.
                 testsupport::typeText(d->Edit2, "2");
@@ -1041,7 +1041,7 @@ private slots:
         addMember(f.db(), "9009", "王五", "1");
         addMember(f.db(), "9009", "赵六", "1");
         Checkout w("900");
-        const DialogScript<TFhuiyuan> first("TFhuiyuan", [&](TFhuiyuan *d) {
+        const DialogScript<TFhuiyuan> first([&](TFhuiyuan *d) {
             testsupport::typeText(d->Edit1, "8001");
             QTest::keyClick(d->Edit1, Qt::Key_Return);
         });
@@ -1051,7 +1051,7 @@ private slots:
                               w->Edit6->text(), w->Edit7->text()}),
                  (QStringList{"8001", "李四", "120.5", "金卡", "12.5"}));
 
-        const DialogScript<TFhuiyuan> second("TFhuiyuan", [&](TFhuiyuan *d) {
+        const DialogScript<TFhuiyuan> second([&](TFhuiyuan *d) {
             testsupport::typeText(d->Edit1, "800");
             d->Button1Click();
             QVERIFY(d->isVisible());

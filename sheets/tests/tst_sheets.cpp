@@ -408,6 +408,13 @@ void TestSheets::refusedFiles_data()
     QTest::newRow("workbook cut short")
         << "cut.xlsx" << whole.left(whole.size() / 2) << normal.partBytes << normal.keptBytes
         << "文件不完整，可能没有完整复制或下载（找不到压缩包的目录）";
+    // A package that is no workbook says which part it lacks; no second reader guesses.
+    QTest::newRow("xlsx without a workbook")
+        << "nobook.xlsx" << zipBytes({{"docProps/app.xml", "<Properties/>"}}) << normal.partBytes
+        << normal.keptBytes << "不是有效的XLSX文件（找不到工作簿“xl/workbook.xml”）";
+    QTest::newRow("ods without content")
+        << "nocontent.ods" << zipBytes({{"meta.xml", "<office:document-meta/>"}})
+        << normal.partBytes << normal.keptBytes << "不是有效的ODS文件（找不到content.xml）";
     // 品名,条形码 / "多<LF>行",1 / 可乐<bad>,2 in GB18030: the bad bytes are in row 3.
     QTest::newRow("CSV neither UTF-8 nor GB18030")
         << "bad.csv"

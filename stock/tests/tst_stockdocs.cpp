@@ -102,6 +102,38 @@ private slots:
         QCOMPARE(count(db, "入库临时表 where 窗口键='w2'"), 1);
     }
 
+    // A line's amount is booked as its price times its quantity, whatever the basket row
+    // held: the stock moves, the lines and the supplier's debt all take the recomputed one.
+    void saveRecomputesLineAmounts_data()
+    {
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QString>("stored"); // 金额 as the basket row holds it
+        QTest::newRow("stock-in: stale amount") << true << "5";
+        QTest::newRow("stock-in: no amount") << true << "0";
+        QTest::newRow("stock-out: stale amount") << false << "999";
+    }
+    void saveRecomputesLineAmounts()
+    {
+        QFETCH(bool, in);
+        QFETCH(QString, stored);
+        ShopFixture f;
+        auto &db = f.db();
+        addProduct(db, "可乐", "1", "6");
+        setStock(db, "可乐", "20", "120", "6");
+        addSupplier(db, "华联", "0");
+        const QString table = in ? stock::kStockInBasket : stock::kStockOutBasket;
+        stock::addLines(db, table, "w1", {{"可乐", "可乐-码", m("8"), m("5"), m(stored)}});
+        const stock::SavedDocument done =
+            in ? stock::saveStockIn(db, "w1", header("0", "0"), kToday)
+               : stock::saveStockOut(db, "w1", header("0", "0"), kToday);
+        QCOMPARE(done.lines.size(), 1);
+        QCOMPARE(done.lines[0].amount.toString(), QString("40"));
+        const store::Query l =
+            db.query(in ? "select 金额 from 入库明细表" : "select 金额 from 出库明细表");
+        QCOMPARE(l.text("金额"), QString("40"));
+        QCOMPARE(stockRow(db, "可乐"), QString(in ? "25 160 6.4" : "15 79.9995 5.3333"));
+    }
+
     // The stock-out numbers count stock-outs only; the unreceived value lowers the debt.
     void stockOutBooksEverything()
     {

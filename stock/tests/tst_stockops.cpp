@@ -13,6 +13,26 @@ class TestStockOps : public QObject
 {
     Q_OBJECT
 private slots:
+    void lineAmount_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("plain") << "2.5" << "4" << "10";
+        QTest::newRow("rounded once, half to even: down") << "0.0001" << "0.5" << "0";
+        QTest::newRow("rounded once, half to even: up") << "0.0003" << "0.5" << "0.0002";
+        QTest::newRow("four decimals each") << "1.2345" << "1.2345" << "1.524";
+        QTest::newRow("a return line") << "-1.5" << "3" << "-4.5";
+        QTest::newRow("no quantity") << "7" << "0" << "0";
+    }
+    void lineAmount()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, amount);
+        QCOMPARE(stock::lineAmount(m(price), m(quantity)).toString(), amount);
+    }
+
     void movingAverage_data()
     {
         QTest::addColumn<QString>("before"); // 当前库存 库存总额 单位成本

@@ -49,6 +49,8 @@ struct Lines
         grid.setRecordSet(&rs, {{"品名", "品名", 100}, {"进价", "进价", 60}, {"数量", "数量", 60},
                                 {"金额", "金额", 80}});
         grid.setSum(db, "select sum(金额) as cc from 入库临时表", "合计：");
+        // The stock documents' rule; the grid only applies what it is given.
+        grid.setAmountRule([](Money price, Money quantity) { return price * quantity; });
         QObject::connect(&grid, &ui::DocLinesGrid::linePosted, [this] { ++posted; });
         grid.show();
     }
@@ -59,26 +61,6 @@ class TestDocLinesGrid : public QObject
 {
     Q_OBJECT
 private slots:
-    void lineAmount_data()
-    {
-        QTest::addColumn<QString>("price");
-        QTest::addColumn<QString>("quantity");
-        QTest::addColumn<QString>("amount");
-        QTest::newRow("plain") << "2.5" << "4" << "10";
-        QTest::newRow("rounded once, half to even: down") << "0.0001" << "0.5" << "0";
-        QTest::newRow("rounded once, half to even: up") << "0.0003" << "0.5" << "0.0002";
-        QTest::newRow("four decimals each") << "1.2345" << "1.2345" << "1.524";
-        QTest::newRow("a return line") << "-1.5" << "3" << "-4.5";
-        QTest::newRow("no quantity") << "7" << "0" << "0";
-    }
-    void lineAmount()
-    {
-        QFETCH(QString, price);
-        QFETCH(QString, quantity);
-        QFETCH(QString, amount);
-        QCOMPARE(ui::lineAmount(Money::parse(price), Money::parse(quantity)).toString(), amount);
-    }
-
     void editedCellsRecomputeAndPost()
     {
         ShopFixture f;
