@@ -1,6 +1,5 @@
 #include "recordset.h"
 #include "dates.h"
-#include "productindex.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -9,16 +8,6 @@
 namespace store {
 
 namespace {
-// "select * from <table>" with nothing but an optional where/order after it.
-const Table *updatableTable(const QString &sql)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+\"?([^\\s\"]+)\"?(\\s|$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(sql);
-    return m.hasMatch() ? findTable(m.captured(1)) : nullptr;
-}
-
 // Another workstation deleted or changed the row since it was read.
 const QString kRowGone = QStringLiteral("找不到要更新的记录，它可能已被其他用户删除或修改，请刷新后重试");
 
@@ -34,167 +23,33 @@ QString unquoted(QString id)
     return id;
 }
 
-bool isIdentifier(const QString &s)
-{
-    static const QRegularExpression re(QStringLiteral("^(\"[^\"]+\"|\\[[^\\]]+\\]|`[^`]+`|\\w+)$"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
-    return re.match(s).hasMatch();
-}
-
-// The statement with its comments blanked out, keeping every other character in place.
-QString withoutComments(const QString &sql)
-{
-    QString out = sql;
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? u']' : c;
-            qsizetype j = i + 1;
-            while (j < n && sql[j] != close)
-                ++j;
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                out[i++] = u' ';
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype end = close < 0 ? n : close + 2;
-            while (i < end)
-                out[i++] = u' ';
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
-// Lower case, with quoted text and everything inside parentheses replaced by 'x', so the
-// clauses of the statement itself can be found by position.
-QString maskOf(const QString &clean)
-{
-    QString m(clean.size(), u' ');
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < clean.size(); ++i) {
-        const QChar c = clean[i];
-        if (!quote.isNull()) {
-            m[i] = c == quote ? c : u'x';
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            quote = c == u'[' ? u']' : c;
-            m[i] = c;
-            continue;
-        }
-        if (c == u'(') {
-            m[i] = depth++ == 0 ? c : u'x';
-            continue;
-        }
-        if (c == u')') {
-            m[i] = --depth == 0 ? c : u'x';
-            continue;
-        }
-        m[i] = depth > 0 ? u'x' : c.toLower();
-    }
-    return m;
-}
-
-// Items of a select list, split at its top-level commas.
-QStringList selectItems(const QString &clean, const QString &mask)
-{
-    QStringList items;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= mask.size(); ++i)
-        if (i == mask.size() || mask[i] == u',') {
-            items << clean.mid(from, i - from).trimmed();
-            from = i + 1;
-        }
-    return items;
-}
-
 const QString kInternal = QStringLiteral("__");
-} // namespace
-
-PagingPlan PagingPlan::of(const QString &sql)
-{
-    PagingPlan p;
-    const QString clean = withoutComments(sql);
-    const QString mask = maskOf(clean);
-    static const QRegularExpression shape(
-        QStringLiteral("^\\s*select\\s+(.+?)\\s+from\\s+([^\\s;,()]+)(?:\\s+where\\s+(.+?))?"
-                       "(?:\\s+order\\s+by\\s+(.+?))?[\\s;]*$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const auto m = shape.match(mask);
-    if (!m.hasMatch())
-        return p;
-    auto part = [&](int n) {
-        return m.capturedStart(n) < 0 ? QString() : clean.mid(m.capturedStart(n), m.capturedLength(n));
-    };
-    p.select = part(1);
-    p.from = part(2);
-    p.where = part(3).trimmed();
-    static const QRegularExpression other(
-        QStringLiteral("\\b(join|group|having|limit|offset|union|intersect|except|window|natural)\\b"));
-    static const QRegularExpression aggregate(
-        QStringLiteral("(^\\s*distinct\\b)|\\b(sum|count|min|max|avg|total|group_concat)\\s*\\("));
-    if (mask.contains(other) || m.captured(1).contains(aggregate) || !isIdentifier(p.from))
-        return p;
-    const QString order = m.captured(4).trimmed();
-    if (!order.isEmpty()) {
-        static const QRegularExpression one(QStringLiteral("^(\\S+)(?:\\s+(asc|desc))?$"));
-        const auto o = one.match(order);
-        const QString column = part(4).trimmed().left(o.capturedLength(1));
-        if (!o.hasMatch() || !isIdentifier(column))
-            return p;
-        p.orderColumn = unquoted(column);
-        p.descending = o.captured(2) == QStringLiteral("desc");
-    }
-    p.keyed = true;
-    return p;
-}
-
-namespace {
-// Every record set alive, so a restore can reach those open on its connection.
-QList<RecordSet *> &liveSets()
-{
-    static QList<RecordSet *> sets;
-    return sets;
-}
 } // namespace
 
 RecordSet::RecordSet(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db)
 {
-    liveSets().push_back(this);
+    connect(&db, &Database::replaced, this, &RecordSet::readAgainAfterReplace);
 }
 
-RecordSet::~RecordSet() { liveSets().removeAll(this); }
+RecordSet::~RecordSet() = default;
 
-void RecordSet::reopenAll(Database &db)
+void RecordSet::readAgainAfterReplace()
 {
-    QList<QPointer<RecordSet>> sets;
-    for (RecordSet *rs : liveSets())
-        if (&rs->m_db == &db && rs->isOpen())
-            sets.push_back(rs);
-    for (const QPointer<RecordSet> &rs : sets) {
-        // A window may close another's set while it hears of the first one's new rows.
-        if (!rs || !rs->isOpen())
-            continue;
-        try {
-            if (rs->isEditing())
-                rs->cancel();
-            rs->requery();
-        } catch (const Error &e) {
-            if (!rs)
-                continue;
-            rs->close();
-            emit rs->fetchFailed(e.retold(
-                QStringLiteral("数据文件已经恢复，这个窗口的数据需要重新打开，请关闭后再打开它。\n\n%1")
-                    .arg(e.text())));
-        }
+    if (!isOpen())
+        return;
+    // A window may close or delete this set while it hears of another set's new rows.
+    const QPointer<RecordSet> self(this);
+    try {
+        if (isEditing())
+            cancel();
+        requery();
+    } catch (const Error &e) {
+        if (!self)
+            return;
+        close();
+        emit fetchFailed(e.retold(
+            QStringLiteral("数据文件已经恢复，这个窗口的数据需要重新打开，请关闭后再打开它。\n\n%1")
+                .arg(e.text())));
     }
 }
 
@@ -221,16 +76,13 @@ void RecordSet::resetContents()
 
 void RecordSet::open(const QString &sql, const Params &params)
 {
-    // A product search reads the rows its substring index names; the rows stay the same.
-    const IndexedStatement run = throughProductIndex(m_db, sql, params);
     beginResetModel();
     resetContents();
-    m_givenSql = sql;
-    m_givenParams = params;
-    m_sql = run.sql;
-    m_params = run.params;
-    m_table = updatableTable(sql);
-    m_plan = PagingPlan::of(m_sql);
+    m_sql = sql;
+    m_params = params;
+    m_table = findTable(StatementShape::updatableTable(m_sql));
+    m_plan = StatementShape::of(m_sql);
+    m_aliasOf = m_plan.aliases;
     m_source = m_plan.from.isEmpty() ? nullptr : findTable(unquoted(m_plan.from));
     // On the server the table's auto number stands in for SQLite's row id; a table without
     // one is read whole.
@@ -240,18 +92,6 @@ void RecordSet::open(const QString &sql, const Params &params)
         m_plan.keyed = id != nullptr;
         if (id)
             m_rowId = quoted(columnNameIn(id->name, m_db.engine()));
-    }
-    // What each result column shows: "金额合计 as 合计" or "sum(金额合计) as 合计".
-    if (!m_plan.select.isEmpty()) {
-        static const QRegularExpression item(
-            QStringLiteral("^(?:(?:sum|min|max|total)\\s*\\(\\s*)?([^\\s()]+?)\\s*\\)?\\s+(?:as\\s+)?(\\S+)$"),
-            QRegularExpression::CaseInsensitiveOption);
-        const QStringList items = selectItems(m_plan.select, maskOf(m_plan.select));
-        for (const QString &it : items) {
-            const auto im = item.match(it);
-            if (im.hasMatch() && isIdentifier(im.captured(1)))
-                m_aliasOf.insert(unquoted(im.captured(2)).toLower(), unquoted(im.captured(1)));
-        }
     }
     m_state = State::Browse;
     try {
@@ -706,13 +546,7 @@ void RecordSet::readComputedSums()
     readSums(QStringLiteral("from (%1\n) as \"__q\"").arg(inner), rest, false);
 }
 
-QString RecordSet::wholeStatement() const
-{
-    QString sql = withoutComments(m_sql).trimmed();
-    while (sql.endsWith(u';'))
-        sql = sql.chopped(1).trimmed();
-    return sql;
-}
+QString RecordSet::wholeStatement() const { return m_plan.whole; }
 
 void RecordSet::setSumFields(const QStringList &fields) { m_sumFields = fields; }
 
@@ -720,7 +554,7 @@ QVariant RecordSet::sum(const QString &field) const { return m_sums.value(field.
 
 // ---- the cursor and the model --------------------------------------------------------------
 
-void RecordSet::requery() { open(m_givenSql, m_givenParams); }
+void RecordSet::requery() { open(m_sql, m_params); }
 
 void RecordSet::close()
 {

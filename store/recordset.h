@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "schema.h"
+#include "statementshape.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -11,21 +12,6 @@
 #include <optional>
 
 namespace store {
-
-// How a statement is read: a plain select from one table pages by key; anything else
-// (aggregates, joins, grouping, "limit", an order by more than one column) is read whole.
-struct PagingPlan
-{
-    bool keyed = false;
-    QString select; // the select list as written
-    QString from;   // the table as written
-    QString where;  // the condition as written, or empty
-    QString orderColumn; // the one order-by column, or empty for storage order
-    bool descending = false;
-
-    // A statement without comments, split at its top-level clauses; no database needed.
-    static PagingPlan of(const QString &sql);
-};
 
 // A result set shown in grids and bound to edit dialogs. The set knows its size from a count
 // and reads only the blocks asked for, into a bounded cache. A block continues after the sort
@@ -47,19 +33,14 @@ public:
     explicit RecordSet(Database &db, QObject *parent = nullptr);
     ~RecordSet() override;
 
-    // Every open set on `db` reads its statement again, after the file behind the connection
-    // was replaced: no window keeps rows of the old file. Pending edits are dropped. A set
-    // that cannot be read again is closed and says through fetchFailed that its window must
-    // be opened again.
-    static void reopenAll(Database &db);
-
     void open(const QString &sql, const Params &params = {});
     void requery();
     // Closing keeps the field names, so a grid keeps its column titles over an empty list.
     void close();
     // The fields a set that has never been opened shows (column titles before the first query).
     void setClosedFields(const QStringList &fields);
-    QString sql() const { return m_givenSql; }
+    QString sql() const { return m_sql; }
+    Database &database() const { return m_db; }
     State state() const { return m_state; }
     bool isOpen() const { return m_state != State::Closed; }
     const Table *table() const { return m_table; } // null unless updatable
@@ -134,6 +115,12 @@ signals:
     void fetchFailed(const store::Error &e);
 
 private:
+    // Once the data behind the connection are replaced, an open set reads its statement
+    // again: no window keeps rows of the old file. Pending edits are dropped. A set that
+    // cannot be read again is closed and says through fetchFailed that its window must be
+    // opened again.
+    void readAgainAfterReplace();
+
     // Where a row stands in its part of the order: its sort key (absent when the order is
     // the row id alone) and its row id.
     struct Key
@@ -193,11 +180,9 @@ private:
     void setState(State s);
 
     Database &m_db;
-    QString m_givenSql; // as opened
-    Params m_givenParams;
-    QString m_sql; // as run
+    QString m_sql;
     Params m_params;
-    PagingPlan m_plan;
+    StatementShape m_plan;
     const Table *m_table = nullptr;   // updatable
     const Table *m_source = nullptr;  // the one table read, when known
     QStringList m_fields;

@@ -884,41 +884,78 @@ private slots:
         QCOMPARE(toMoney(rs.sum("数量")).toString(), QString("3"));
     }
 
-    void pagingPlan_data()
+    void statementShape_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("keyed");
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("order");
-        QTest::newRow("plain") << "select * from 产品列表" << true << "" << "";
+        QTest::addColumn<QString>("alias"); // "field=column", or empty
+        QTest::newRow("plain") << "select * from 产品列表" << true << "" << "" << "";
         QTest::newRow("where and order")
             << "select * from 销售明细表 where 1=1 and 日期时间 between :sj1 and :sj2 order by 编号 desc"
-            << true << "1=1 and 日期时间 between :sj1 and :sj2" << "编号";
+            << true << "1=1 and 日期时间 between :sj1 and :sj2" << "编号" << "";
         QTest::newRow("comment and semicolon")
-            << "select * from 产品列表 -- every product\n where 品名 like :p; " << true << "品名 like :p" << "";
+            << "select * from 产品列表 -- every product\n where 品名 like :p; " << true << "品名 like :p"
+            << "" << "";
         QTest::newRow("order by inside a subquery")
             << "select * from 区域 where 区域 in (select 区域 from 区域 order by 区域 limit 3)" << true
-            << "区域 in (select 区域 from 区域 order by 区域 limit 3)" << "";
+            << "区域 in (select 区域 from 区域 order by 区域 limit 3)" << "" << "";
         QTest::newRow("words in quotes") << "select * from 区域 where 区域 = 'a join b'" << true
-                                         << "区域 = 'a join b'" << "";
-        QTest::newRow("aggregate") << "select sum(金额合计) as cc from 销售明细表" << false << "" << "";
-        QTest::newRow("limit") << "select * from 产品列表 limit 5" << false << "" << "";
-        QTest::newRow("join") << "select * from 产品列表 a join 库存总表 b on a.品名=b.品名" << false << "" << "";
-        QTest::newRow("two order columns") << "select * from 区域 order by 区域, rowid" << false << "" << "";
-        QTest::newRow("group") << "select 品名 from 产品列表 group by 品名" << false << "" << "";
+                                         << "区域 = 'a join b'" << "" << "";
+        QTest::newRow("quoted order column")
+            << "select * from \"区域\" order by \"区域\" ASC" << true << "" << "区域" << "";
+        QTest::newRow("alias") << "select 品名, 金额合计 as 合计 from 销售明细表" << true << "" << ""
+                               << "合计=金额合计";
+        QTest::newRow("alias without as, in a subquery's select")
+            << "select 品名 名称 from 产品列表 where 品名 in (select max(品名) m from 产品列表)"
+            << true << "品名 in (select max(品名) m from 产品列表)" << "" << "名称=品名";
+        QTest::newRow("aggregate") << "select sum(金额合计) as cc from 销售明细表" << false << "" << ""
+                                   << "cc=金额合计";
+        QTest::newRow("distinct") << "select distinct 品名 from 产品列表" << false << "" << "" << "";
+        QTest::newRow("limit") << "select * from 产品列表 limit 5" << false << "" << "" << "";
+        QTest::newRow("limit after a condition")
+            << "select * from 产品列表 where 1=1 limit 5" << false << "" << "" << "";
+        QTest::newRow("join") << "select * from 产品列表 a join 库存总表 b on a.品名=b.品名" << false
+                              << "" << "" << "";
+        QTest::newRow("two tables") << "select * from 产品列表, 库存总表" << false << "" << "" << "";
+        QTest::newRow("two order columns") << "select * from 区域 order by 区域, rowid" << false << ""
+                                           << "" << "";
+        QTest::newRow("order with nulls") << "select * from 区域 order by 区域 nulls last" << false
+                                          << "" << "" << "";
+        QTest::newRow("group") << "select 品名 from 产品列表 group by 品名" << false << "" << "" << "";
     }
-    void pagingPlan()
+    void statementShape()
     {
         QFETCH(QString, sql);
         QFETCH(bool, keyed);
         QFETCH(QString, where);
         QFETCH(QString, order);
-        const PagingPlan p = PagingPlan::of(sql);
+        QFETCH(QString, alias);
+        const StatementShape p = StatementShape::of(sql);
         QCOMPARE(p.keyed, keyed);
         if (keyed) {
             QCOMPARE(p.where, where);
             QCOMPARE(p.orderColumn, order);
         }
+        if (!alias.isEmpty())
+            QCOMPARE(p.aliases.value(alias.section(u'=', 0, 0)), alias.section(u'=', 1));
+    }
+
+    void updatableTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("plain") << "select * from 产品列表 where 品名 like :p" << "产品列表";
+        QTest::newRow("quoted") << " SELECT * FROM \"区域\" order by 区域" << "区域";
+        QTest::newRow("columns") << "select 品名 from 产品列表" << "";
+        QTest::newRow("no select") << "delete from 产品列表" << "";
+    }
+    void updatableTable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QCOMPARE(StatementShape::updatableTable(sql), table);
     }
 
     // Statements that are no plain select of one table are read whole, and sort by
