@@ -194,17 +194,16 @@ void RecordSet::openKeyed()
             return;
         }
         // The first block tells the size of a small result without counting.
-        Block b;
-        readRows(regionSql(m_regions[0], false, false), first, &b.rows);
-        const bool whole = b.rows.size() < BlockSize;
-        m_count = int(b.rows.size());
+        BlockCache::Rows b;
+        readRows(regionSql(m_regions[0], false, false), first, &b);
+        const bool whole = b.size() < BlockSize;
+        m_count = int(b.size());
         if (!whole || !directSumFields().isEmpty())
             readCounts(&m_count, nullptr, whole);
         m_regions[0].size = m_count;
-        if (!b.rows.isEmpty() && m_count >= b.rows.size()) {
-            noteAnchor(m_regions[0], 0, b.rows.first());
-            noteAnchor(m_regions[0], int(b.rows.size()) - 1, b.rows.last());
-            b.lastUse = ++m_useClock;
+        if (!b.isEmpty() && m_count >= b.size()) {
+            noteAnchor(m_regions[0], 0, b.first());
+            noteAnchor(m_regions[0], int(b.size()) - 1, b.last());
             m_blocks.insert(0, std::move(b));
             ++m_blocksRead;
         }
@@ -403,33 +402,21 @@ QList<QVariantList> RecordSet::readRegion(Region &r, int from, int count)
     return got;
 }
 
-const RecordSet::Block &RecordSet::block(int b) const
+const BlockCache::Rows &RecordSet::block(int b) const
 {
     auto *self = const_cast<RecordSet *>(this);
-    auto it = self->m_blocks.find(b);
-    if (it != self->m_blocks.end()) {
-        it->lastUse = ++self->m_useClock;
-        return *it;
-    }
+    if (const BlockCache::Rows *held = self->m_blocks.find(b))
+        return *held;
     const int start = b * BlockSize;
     const int end = std::min(m_count, start + BlockSize);
-    Block blk;
+    BlockCache::Rows rows;
     for (Region &r : self->m_regions) {
         const int from = std::max(start, r.start);
         const int to = std::min(end, r.start + r.size);
         if (from < to)
-            blk.rows += self->readRegion(r, from - r.start, to - from);
+            rows += self->readRegion(r, from - r.start, to - from);
     }
-    blk.lastUse = ++self->m_useClock;
-    // Memory stays flat: the block used longest ago makes room.
-    while (self->m_blocks.size() >= CachedBlocks) {
-        auto oldest = self->m_blocks.begin();
-        for (auto i = self->m_blocks.begin(); i != self->m_blocks.end(); ++i)
-            if (i->lastUse < oldest->lastUse)
-                oldest = i;
-        self->m_blocks.erase(oldest);
-    }
-    return *self->m_blocks.insert(b, std::move(blk));
+    return self->m_blocks.insert(b, std::move(rows));
 }
 
 const QVariantList &RecordSet::rowValues(int row) const
@@ -441,15 +428,15 @@ const QVariantList &RecordSet::rowValues(int row) const
     }
     if (!m_plan.keyed)
         return row >= 0 && row < m_plainRows.size() ? m_plainRows[row] : gone;
-    const Block &b = block(row / BlockSize);
+    const BlockCache::Rows &b = block(row / BlockSize);
     const int i = row % BlockSize;
-    return i < b.rows.size() ? b.rows[i] : gone;
+    return i < b.size() ? b[i] : gone;
 }
 
 void RecordSet::dropBlocksFrom(int row)
 {
     const int first = row / BlockSize;
-    m_blocks.removeIf([first](const std::pair<const int &, Block &> &b) { return b.first >= first; });
+    m_blocks.dropFrom(first);
     m_failedBlocks.removeIf([first](int b) { return b >= first; });
 }
 
@@ -899,8 +886,8 @@ void RecordSet::storeRow(int row, const QVariantList &values)
         m_local[localIndex(row)].values = values;
     } else if (!m_plan.keyed) {
         m_plainRows[row] = values;
-    } else if (auto it = m_blocks.find(row / BlockSize); it != m_blocks.end()) {
-        QVariantList &cached = it->rows[row % BlockSize];
+    } else if (BlockCache::Rows *held = m_blocks.find(row / BlockSize)) {
+        QVariantList &cached = (*held)[row % BlockSize];
         // The hidden key columns stay as read: they place the row in the order.
         for (int c = 0; c < values.size() && c < cached.size(); ++c)
             cached[c] = values[c];

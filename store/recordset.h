@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blockcache.h"
 #include "database.h"
 #include "schema.h"
 #include "statementshape.h"
@@ -106,7 +107,7 @@ public:
 
     // Blocks read from the database since the set opened (for tests and benchmarks).
     int blocksRead() const { return m_blocksRead; }
-    int cachedBlocks() const { return int(m_blocks.size()); }
+    int cachedBlocks() const { return m_blocks.size(); }
 
 signals:
     void currentRowChanged(int row);
@@ -138,11 +139,6 @@ private:
         int size = 0;
         QMap<int, Key> anchors; // position in the region -> key of that row
     };
-    struct Block
-    {
-        QList<QVariantList> rows; // visible values, then the hidden key columns
-        quint64 lastUse = 0;
-    };
     struct LocalRow // appended here: pending, or posted after the set was counted
     {
         QVariantList values;
@@ -161,7 +157,7 @@ private:
     void readRows(const QString &sql, const Params &params, QList<QVariantList> *rows);
     void noteAnchor(Region &r, int pos, const QVariantList &row);
     QList<QVariantList> readRegion(Region &r, int from, int count);
-    const Block &block(int b) const; // throws
+    const BlockCache::Rows &block(int b) const; // throws; visible values, then hidden keys
     const QVariantList &rowValues(int row) const; // throws; empty when the row is gone
     void storeRow(int row, const QVariantList &values);
     void dropBlocksFrom(int row);
@@ -191,9 +187,8 @@ private:
 
     // Keyed paging.
     QList<Region> m_regions;
-    QHash<int, Block> m_blocks;
+    BlockCache m_blocks{CachedBlocks};
     QSet<int> m_failedBlocks;
-    quint64 m_useClock = 0;
     int m_blocksRead = 0;
     QString m_rowId;    // the row id: SQLite's own, or the server table's auto number
     QString m_keyExpr;  // the sort expression; empty: the row id

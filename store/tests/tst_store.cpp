@@ -1,3 +1,4 @@
+#include "store/blockcache.h"
 #include "store/datamodule.h"
 #include "store/dates.h"
 #include "store/inifile.h"
@@ -940,6 +941,29 @@ private slots:
         }
         if (!alias.isEmpty())
             QCOMPARE(p.aliases.value(alias.section(u'=', 0, 0)), alias.section(u'=', 1));
+    }
+
+    // The block used longest ago makes room; reading a block counts as a use.
+    void blockCacheKeepsItsBound()
+    {
+        BlockCache cache(3);
+        for (int b = 0; b < 3; ++b)
+            cache.insert(b, {{b}});
+        QVERIFY(cache.find(0));
+        cache.insert(7, {{7}});
+        QCOMPARE(cache.size(), 3);
+        QVERIFY(cache.contains(0) && !cache.contains(1) && cache.contains(2) && cache.contains(7));
+        // Holding a block again replaces it without pushing another out.
+        cache.insert(2, {{20}});
+        QCOMPARE(cache.size(), 3);
+        QCOMPARE(cache.find(2)->first().first().toInt(), 20);
+        for (int b = 10; b < 100; ++b)
+            cache.insert(b, {});
+        QCOMPARE(cache.size(), 3);
+        QVERIFY(cache.contains(99) && cache.contains(98) && cache.contains(97));
+        cache.dropFrom(98);
+        QCOMPARE(cache.size(), 1);
+        QVERIFY(cache.contains(97));
     }
 
     void updatableTable_data()
