@@ -1,5 +1,6 @@
 #include "recordset.h"
 #include "dates.h"
+#include "rowwriter.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -9,7 +10,7 @@ namespace store {
 
 namespace {
 // Another workstation deleted or changed the row since it was read.
-const QString kRowGone = QStringLiteral("找不到要更新的记录，它可能已被其他用户删除或修改，请刷新后重试");
+const QString &kRowGone = RowWriter::rowGoneText();
 
 QString quoted(const QString &id) { return u'"' + id + u'"'; }
 
@@ -721,86 +722,7 @@ void RecordSet::setField(const QString &field, const QVariant &value)
 
 QVariant RecordSet::converted(int c, const QVariant &v) const
 {
-    const QString name = m_fields.value(c);
-    const ColumnType type = fieldType(c);
-    if (v.isNull() || v.userType() == qMetaTypeId<Money>())
-        return v;
-    const bool isText = v.typeId() == QMetaType::QString;
-    const QString s = isText ? v.toString().trimmed() : QString();
-    switch (type) {
-    case ColumnType::Currency:
-        if (!isText)
-            return v;
-        if (s.isEmpty())
-            return QVariant();
-        if (auto m = Money::tryParse(s))
-            return QVariant::fromValue(*m);
-        throw Error(QStringLiteral("“%1”必须是数字，“%2”不是有效的数字").arg(name, v.toString()));
-    case ColumnType::Integer:
-    case ColumnType::AutoNumber: {
-        if (!isText)
-            return v;
-        if (s.isEmpty())
-            return QVariant();
-        bool ok = false;
-        const qint64 n = s.toLongLong(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("“%1”必须是整数，“%2”不是有效的整数").arg(name, v.toString()));
-        return n;
-    }
-    case ColumnType::Date:
-    case ColumnType::DateTime: {
-        // A date column keeps the day alone, as midnight.
-        const bool dayOnly = type == ColumnType::Date;
-        QDateTime dt;
-        if (v.typeId() == QMetaType::QDate)
-            dt = v.toDate().isValid() ? QDateTime(v.toDate(), QTime(0, 0)) : QDateTime();
-        else if (v.typeId() == QMetaType::QDateTime)
-            dt = v.toDateTime();
-        else if (s.isEmpty())
-            return QVariant();
-        else if (dt = dateTimeFromDb(s); !dt.isValid())
-            throw Error(QStringLiteral("“%1”不是有效的日期：%2").arg(name, v.toString()));
-        if (!dt.isValid())
-            return QVariant();
-        return dayOnly ? dateToDb(dt.date()) : dateTimeToDb(dt);
-    }
-    default:
-        return v;
-    }
-}
-
-QString RecordSet::whereOfRow(const QVariantList &row, Params &params) const
-{
-    if (const Column *key = m_table->autoNumber()) {
-        params.set("__key", row.value(fieldIndex(key->name)));
-        return QStringLiteral(" where \"%1\"=:__key").arg(columnNameIn(key->name, m_db.engine()));
-    }
-    // No row identity: match every stored value, as the row was read, letter case included.
-    const bool sqlite = m_db.engine() == Engine::Sqlite;
-    QStringList conds;
-    for (int c = 0; c < m_fields.size(); ++c) {
-        const QString p = QStringLiteral("__o%1").arg(c);
-        if (row.value(c).isNull()) {
-            conds << QStringLiteral("\"%1\" is null").arg(columnNameIn(m_fields[c], m_db.engine()));
-        } else {
-            // The plain comparison lets an index of the column (its own collation) find the
-            // row; the binary one keeps the letter case.
-            const Column *col = m_table->column(m_fields[c]);
-            const bool text = col && (col->type == ColumnType::Text || col->type == ColumnType::Text50);
-            conds << (sqlite ? QStringLiteral("\"%1\"=:%2 and \"%1\"=:%2 COLLATE BINARY")
-                      : text ? QStringLiteral("\"%1\"=:%2 and \"%1\"::text=:%2")
-                             : QStringLiteral("\"%1\"=:%2"))
-                         .arg(columnNameIn(m_fields[c], m_db.engine()), p);
-            params.set(p, row.value(c));
-        }
-    }
-    // Rows alike in every column (two equal regions) are one row each: change only one.
-    if (sqlite)
-        return QStringLiteral(" where rowid in (select rowid from \"%1\" where %2 limit 1)")
-            .arg(m_table->name, conds.join(" and "));
-    return QStringLiteral(" where ctid = (select ctid from \"%1\" where %2 limit 1)")
-        .arg(m_table->name, conds.join(" and "));
+    return RowWriter::stored(m_fields.value(c), fieldType(c), v);
 }
 
 void RecordSet::post()
@@ -815,7 +737,6 @@ void RecordSet::post()
         if (v.userType() == qMetaTypeId<Money>())
             v = m_db.toEngine(v);
 
-    Params params;
     QList<int> cols(m_dirty.begin(), m_dirty.end());
     std::sort(cols.begin(), cols.end());
     const Column *key = m_table->autoNumber();
@@ -831,20 +752,15 @@ void RecordSet::post()
             changed << m_fields[c];
         m_rowCheck(changed);
     }
+    RowWriter writer(m_db, *m_table);
+    QStringList names;
+    QVariantList values;
+    for (int c : std::as_const(cols)) {
+        names << m_fields[c];
+        values << stored[c];
+    }
     if (m_state == State::Insert) {
-        QStringList names, marks;
-        for (int c : cols) {
-            names << u'"' + columnNameIn(m_fields[c], m_db.engine()) + u'"';
-            marks << QStringLiteral(":__v%1").arg(c);
-            params.set(QStringLiteral("__v%1").arg(c), stored[c]);
-        }
-        const QString sql = names.isEmpty()
-            ? QStringLiteral("insert into \"%1\" default values").arg(m_table->name)
-            : QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                  .arg(m_table->name, names.join(", "), marks.join(", "));
-        m_db.exec(sql, params);
-        // A server's row without an identity has no number to ask for.
-        const qint64 id = keyIndex >= 0 || m_db.engine() == Engine::Sqlite ? m_db.lastInsertId() : -1;
+        const qint64 id = writer.insert(names, values);
         if (tx)
             tx->commit();
         if (keyIndex >= 0)
@@ -853,17 +769,7 @@ void RecordSet::post()
         m_localIds.insert(id);
         m_local[local].values = stored;
     } else {
-        if (!cols.isEmpty()) {
-            QStringList sets;
-            for (int c : cols) {
-                sets << QStringLiteral("\"%1\"=:__v%2").arg(columnNameIn(m_fields[c], m_db.engine())).arg(c);
-                params.set(QStringLiteral("__v%1").arg(c), stored[c]);
-            }
-            const QString sql = QStringLiteral("update \"%1\" set %2").arg(m_table->name, sets.join(", "))
-                                + whereOfRow(m_original, params);
-            if (m_db.exec(sql, params) == 0)
-                throw Error(kRowGone);
-        }
+        writer.update(m_fields, m_original, names, values);
         if (tx)
             tx->commit();
         storeRow(m_current, stored);
@@ -929,11 +835,7 @@ void RecordSet::remove()
     const QVariantList row = rowValues(m_current);
     if (row.isEmpty())
         throw Error(kRowGone);
-    Params params;
-    if (m_db.exec(QStringLiteral("delete from \"%1\"").arg(m_table->name) + whereOfRow(row, params),
-                  params)
-        == 0)
-        throw Error(kRowGone);
+    RowWriter(m_db, *m_table).remove(m_fields, row);
     const int at = m_current;
     m_state = State::Browse;
     beginRemoveRows({}, at, at);

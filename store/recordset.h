@@ -172,7 +172,6 @@ private:
     int positionOf(const QVariant &key, qint64 rowid); // in the order just opened
 
     QVariant converted(int column, const QVariant &v) const;
-    QString whereOfRow(const QVariantList &row, Params &params) const;
     void setState(State s);
 
     Database &m_db;

@@ -4,6 +4,7 @@
 #include "store/inifile.h"
 #include "store/newshop.h"
 #include "store/recordset.h"
+#include "store/rowwriter.h"
 #include "store/schema.h"
 #include "store/settings.h"
 #include "testsupport/testmain.h"
@@ -964,6 +965,76 @@ private slots:
         cache.dropFrom(98);
         QCOMPARE(cache.size(), 1);
         QVERIFY(cache.contains(97));
+    }
+
+    // A table without an auto number: the row is found by every value it was read with, one
+    // of two alike rows is changed, and a row changed meanwhile is not written over.
+    void rowWriterWritesTheRowAsRead()
+    {
+        ShopFixture f;
+        RowWriter writer(f.db(), *findTable("库存总表"));
+        const QStringList fields{"品名", "当前库存"};
+        writer.insert(fields, {"可乐", QVariant::fromValue(Money::fromInt(5))});
+        writer.insert(fields, {"可乐", QVariant::fromValue(Money::fromInt(5))});
+        const auto read = [&] {
+            Query q = f.db().query("select * from 库存总表 where 品名='可乐' order by 当前库存");
+            QVariantList row;
+            for (const QString &field : q.fieldNames())
+                row << q.value(field);
+            return std::make_pair(q.fieldNames(), row);
+        };
+        const auto [names, row] = read();
+        writer.update(names, row, {"当前库存"}, {QVariant::fromValue(Money::fromInt(7))});
+        Query q = f.db().query("select 当前库存 from 库存总表 order by 当前库存");
+        QCOMPARE(q.money("当前库存"), Money::fromInt(5));
+        q.next();
+        QCOMPARE(q.money("当前库存"), Money::fromInt(7));
+
+        f.db().exec("update 库存总表 set 当前库存=当前库存+1");
+        QVERIFY_THROWS_EXCEPTION(Error, writer.update(names, row, {"当前库存"}, {QVariant()}));
+        QVERIFY_THROWS_EXCEPTION(Error, writer.remove(names, row));
+        QCOMPARE(f.db().query("select count(*) as n from 库存总表 where 当前库存 is null")
+                     .integer("n"), 0);
+        const auto [names2, row2] = read();
+        writer.remove(names2, row2);
+        QCOMPARE(f.db().query("select count(*) as n from 库存总表").integer("n"), 1);
+    }
+
+    void rowWriterStoresTypedText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("refusal");
+        const auto t = [](ColumnType c) { return int(c); };
+        QTest::newRow("amount") << t(ColumnType::Currency) << " 12.5 "
+                                << QVariant::fromValue(Money::parse("12.5")) << "";
+        QTest::newRow("empty amount") << t(ColumnType::Currency) << " " << QVariant() << "";
+        QTest::newRow("bad amount") << t(ColumnType::Currency) << "12元" << QVariant()
+                                    << "“字段”必须是数字，“12元”不是有效的数字";
+        QTest::newRow("whole number") << t(ColumnType::Integer) << "42" << QVariant(qint64(42)) << "";
+        QTest::newRow("bad whole number") << t(ColumnType::Integer) << "4.2" << QVariant()
+                                          << "“字段”必须是整数，“4.2”不是有效的整数";
+        QTest::newRow("date keeps the day") << t(ColumnType::Date) << "2026-03-01 13:14:15"
+                                            << QVariant("2026-03-01 00:00:00") << "";
+        QTest::newRow("text") << t(ColumnType::Text) << " a " << QVariant(" a ") << "";
+    }
+    void rowWriterStoresTypedText()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, refusal);
+        try {
+            const QVariant v = RowWriter::stored("字段", ColumnType(type), typed);
+            QVERIFY(refusal.isEmpty());
+            if (stored.userType() == qMetaTypeId<Money>())
+                QCOMPARE(v.value<Money>(), stored.value<Money>());
+            else
+                QCOMPARE(v, stored);
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), refusal);
+        }
     }
 
     void updatableTable_data()
