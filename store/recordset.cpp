@@ -3,7 +3,6 @@
 #include "rowwriter.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace store {
@@ -24,10 +23,10 @@ QString unquoted(QString id)
     return id;
 }
 
-const QString kInternal = QStringLiteral("__");
 } // namespace
 
-RecordSet::RecordSet(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db)
+RecordSet::RecordSet(Database &db, QObject *parent)
+    : QAbstractTableModel(parent), m_db(db), m_pager(db), m_sums(db)
 {
     connect(&db, &Database::replaced, this, &RecordSet::readAgainAfterReplace);
 }
@@ -58,8 +57,7 @@ void RecordSet::resetContents()
 {
     m_fields.clear();
     m_aliasOf.clear();
-    m_hidden = 0;
-    m_regions.clear();
+    m_pager.clear();
     m_blocks.clear();
     m_failedBlocks.clear();
     m_plainRows.clear();
@@ -71,8 +69,6 @@ void RecordSet::resetContents()
     m_original.clear();
     m_dirty.clear();
     m_sums.clear();
-    m_sumError.clear();
-    m_blocksRead = 0;
 }
 
 void RecordSet::open(const QString &sql, const Params &params)
@@ -155,9 +151,9 @@ void RecordSet::openKeyed()
 {
     // The order: a title-click sort, else the statement's own; a row id column is the row id.
     QString column = m_plan.orderColumn;
-    m_desc = m_plan.descending;
+    bool desc = m_plan.descending;
     if (!m_sort.isEmpty())
-        std::tie(column, m_desc) = sortOf(m_sort);
+        std::tie(column, desc) = sortOf(m_sort);
     const Column *c = m_source && !column.isEmpty() ? m_source->column(column) : nullptr;
     const bool rowid = column.compare(QStringLiteral("rowid"), Qt::CaseInsensitive) == 0;
     // An order by something that is no known column of the table (an alias, a position, a
@@ -168,46 +164,34 @@ void RecordSet::openKeyed()
         return;
     }
     const bool byRowId = column.isEmpty() || rowid || c->type == ColumnType::AutoNumber;
-    m_keyExpr = byRowId ? QString() : quoted(columnNameIn(c->name, m_db.engine()));
-    m_hidden = byRowId ? 1 : 2;
+    m_pager.start(m_plan, m_params, m_rowId,
+                  byRowId ? QString() : quoted(columnNameIn(c->name, m_db.engine())), desc);
 
-    m_notIndexed = false;
     if (byRowId) {
-        m_regions = {Region{Region::RowId, 0, 0, {}}};
-        Params first = m_params;
-        first.set(kInternal + "n", BlockSize).set(kInternal + "s", 0);
-        if (sortsEveryBlock(regionSql(m_regions[0], false, false), first)) {
+        m_pager.placeByRowId(0);
+        if (m_pager.sortsEveryStretch(BlockSize)) {
             // The condition is served by an index that then sorts every matching row for each
             // block; a walk along the row ids may serve better.
             readCounts(&m_count, nullptr, false);
-            m_regions[0].size = m_count;
+            m_pager.placeByRowId(m_count);
             if (m_count > BlockSize)
-                chooseWalk();
-            if (m_count == 0) {
-                Params p = m_params;
-                p.set(kInternal + "n", 0).set(kInternal + "s", 0);
-                QList<QVariantList> none;
-                readRows(regionSql(m_regions[0], false, false), p, &none);
-            } else {
+                m_pager.chooseWalk(m_count);
+            if (m_count == 0)
+                m_pager.read(0, 0, {}, &m_fields);
+            else
                 block(0);
-            }
             readComputedSums();
             return;
         }
         // The first block tells the size of a small result without counting.
-        BlockCache::Rows b;
-        readRows(regionSql(m_regions[0], false, false), first, &b);
+        BlockCache::Rows b = m_pager.readFirst(BlockSize, &m_fields);
         const bool whole = b.size() < BlockSize;
         m_count = int(b.size());
-        if (!whole || !directSumFields().isEmpty())
+        if (!whole || !directSums().isEmpty())
             readCounts(&m_count, nullptr, whole);
-        m_regions[0].size = m_count;
-        if (!b.isEmpty() && m_count >= b.size()) {
-            noteAnchor(m_regions[0], 0, b.first());
-            noteAnchor(m_regions[0], int(b.size()) - 1, b.last());
+        m_pager.tookFirst(m_count, b);
+        if (!b.isEmpty() && m_count >= b.size())
             m_blocks.insert(0, std::move(b));
-            ++m_blocksRead;
-        }
         readComputedSums();
         return;
     }
@@ -215,192 +199,12 @@ void RecordSet::openKeyed()
     // each stretch pages by its own key.
     qint64 withKey = 0;
     readCounts(&m_count, &withKey, false);
-    Region nulls{Region::NullKeys, 0, int(m_count - withKey), {}};
-    Region keys{Region::Keys, 0, int(withKey), {}};
-    if (m_desc) {
-        nulls.start = keys.size;
-        m_regions = {keys, nulls};
-    } else {
-        keys.start = nulls.size;
-        m_regions = {nulls, keys};
-    }
-    if (m_count == 0) {
-        Params p = m_params;
-        p.set(kInternal + "n", 0).set(kInternal + "s", 0);
-        QList<QVariantList> none;
-        readRows(regionSql(m_regions[0], false, false), p, &none);
-    } else {
+    m_pager.placeByKey(m_count, withKey);
+    if (m_count == 0)
+        m_pager.read(0, 0, {}, &m_fields);
+    else
         block(0);
-    }
     readComputedSums();
-}
-
-bool RecordSet::sortsEveryBlock(const QString &sql, const Params &params)
-{
-    // The server's planner weighs an index of the condition against one of the order itself
-    // for each statement; a walk along the row ids is SQLite's remedy.
-    if (m_db.engine() != Engine::Sqlite)
-        return false;
-    for (Query q = m_db.query(QStringLiteral("explain query plan ") + sql, params); !q.eof(); q.next())
-        if (q.text(QStringLiteral("detail")).contains(QStringLiteral("TEMP B-TREE"), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-// Where the matches lie dense between the first and the last of them, walking the row ids
-// within that stretch stops after a block's worth. Finding the stretch costs a pass over the
-// matches: done where they are few, and where many may still leave a long run of other rows
-// before the first of them (recent days at the end of a long table).
-void RecordSet::chooseWalk()
-{
-    const QString where = m_plan.where.isEmpty() ? QStringLiteral("1=1") : m_plan.where;
-    const Query table = m_db.query(
-        QStringLiteral("select (select min(rowid) from %1) as \"__lo\", "
-                       "(select max(rowid) from %1) as \"__hi\"").arg(m_plan.from));
-    m_walk = {table.integer("__lo"), table.integer("__hi")};
-    const qint64 n = m_count;
-    const qint64 tableSpan = m_walk.second - m_walk.first + 1;
-    if (n * 16 < tableSpan) {
-        const Query q = m_db.query(
-            QStringLiteral("select min(rowid) as \"__lo\", max(rowid) as \"__hi\" from %1 where %2")
-                .arg(m_plan.from, where), m_params);
-        m_walk = {q.integer("__lo"), q.integer("__hi")};
-        m_notIndexed = n * 16 >= m_walk.second - m_walk.first + 1;
-        return;
-    }
-    m_notIndexed = true;
-    if (n * 3 >= tableSpan * 2)
-        return;
-    // Only the end the walk starts from matters.
-    const QString end = m_desc ? QStringLiteral("max") : QStringLiteral("min");
-    const Query q = m_db.query(QStringLiteral("select %1(rowid) as \"__e\" from %2 where %3")
-                                   .arg(end, m_plan.from, where), m_params);
-    (m_desc ? m_walk.second : m_walk.first) = q.integer("__e");
-}
-
-QString RecordSet::hiddenColumns() const
-{
-    // The server hands the key over as its own text, so a block continues after exactly that
-    // value (a timestamp keeps its fraction of a second, an amount its four places).
-    const QString key = m_db.engine() == Engine::Sqlite ? m_keyExpr : m_keyExpr + QStringLiteral("::text");
-    return (m_keyExpr.isEmpty() ? QString() : key + QStringLiteral(" as \"__k\", "))
-           + m_rowId + QStringLiteral(" as \"__r\"");
-}
-
-// The conditions and order of one stretch read in one direction; "after" continues after the
-// row whose key is bound to :__k and :__r.
-QString RecordSet::regionWhere(const Region &r, bool desc, bool after) const
-{
-    QStringList conds;
-    if (!m_plan.where.isEmpty())
-        conds << u'(' + m_plan.where + u')';
-    const QString cmp = desc ? QStringLiteral("<") : QStringLiteral(">");
-    switch (r.kind) {
-    case Region::RowId:
-        if (m_notIndexed)
-            conds << QStringLiteral("rowid between %1 and %2").arg(m_walk.first).arg(m_walk.second);
-        if (after)
-            conds << QStringLiteral("%1 %2 :__r").arg(m_rowId, cmp);
-        break;
-    case Region::NullKeys:
-        conds << m_keyExpr + QStringLiteral(" is null");
-        if (after)
-            conds << QStringLiteral("%1 %2 :__r").arg(m_rowId, cmp);
-        break;
-    case Region::Keys:
-        conds << m_keyExpr + QStringLiteral(" is not null");
-        if (after)
-            conds << QStringLiteral("(%1, %2) %3 (:__k, :__r)").arg(m_keyExpr, m_rowId, cmp);
-        break;
-    }
-    return conds.isEmpty() ? QStringLiteral("1=1") : conds.join(QStringLiteral(" and "));
-}
-
-QString RecordSet::regionSql(const Region &r, bool reverse, bool after) const
-{
-    const bool desc = m_desc != reverse;
-    const QString dir = desc ? QStringLiteral(" desc") : QString();
-    const QString order = r.kind == Region::Keys
-        ? m_keyExpr + dir + QStringLiteral(", ") + m_rowId + dir
-        : m_rowId + dir;
-    const QString from = m_notIndexed ? m_plan.from + QStringLiteral(" not indexed") : m_plan.from;
-    return QStringLiteral("select %1, %2 from %3 where %4 order by %5 limit :__n offset :__s")
-        .arg(m_plan.select, hiddenColumns(), from, regionWhere(r, desc, after), order);
-}
-
-void RecordSet::readRows(const QString &sql, const Params &params, QList<QVariantList> *rows)
-{
-    const QStringList fields = m_db.forEachRow(sql, params, [&](QVariantList &row) {
-        rows->push_back(std::move(row));
-        return true;
-    });
-    if (m_fields.isEmpty())
-        m_fields = fields.mid(0, fields.size() - m_hidden);
-}
-
-void RecordSet::noteAnchor(Region &r, int pos, const QVariantList &row)
-{
-    const int n = int(row.size());
-    if (n < m_hidden)
-        return;
-    Key k;
-    k.rowid = row[n - 1].toLongLong();
-    if (m_hidden == 2)
-        k.key = row[n - 2];
-    // A binary fraction cannot travel as a parameter; such a row is no anchor.
-    if (k.key.typeId() == QMetaType::Double)
-        return;
-    r.anchors.insert(pos, k);
-}
-
-QList<QVariantList> RecordSet::readRegion(Region &r, int from, int count)
-{
-    // Start next to the nearest row read before, from either side, or at either end.
-    int skipFwd = from;
-    const Key *fwd = nullptr;
-    auto it = r.anchors.lowerBound(from);
-    if (it != r.anchors.begin()) {
-        auto prev = std::prev(it);
-        skipFwd = from - prev.key() - 1;
-        fwd = &prev.value();
-    }
-    int skipRev = r.size - (from + count);
-    const Key *rev = nullptr;
-    auto next = r.anchors.lowerBound(from + count);
-    if (next != r.anchors.end()) {
-        skipRev = next.key() - (from + count);
-        rev = &next.value();
-    }
-    const bool reverse = skipRev < skipFwd;
-    const Key *anchor = reverse ? rev : fwd;
-    Params p = m_params;
-    // Rows this set posted itself are listed after the counted ones; they take no place here.
-    p.set(kInternal + "n", count + int(m_localIds.size()))
-        .set(kInternal + "s", reverse ? skipRev : skipFwd);
-    if (anchor)
-        p.set(kInternal + "k", anchor->key).set(kInternal + "r", anchor->rowid);
-    QList<QVariantList> got;
-    readRows(regionSql(r, reverse, anchor != nullptr), p, &got);
-    ++m_blocksRead;
-    if (!m_localIds.isEmpty())
-        got.removeIf([&](const QVariantList &row) {
-            return m_localIds.contains(row.last().toLongLong());
-        });
-    if (got.size() > count)
-        got.resize(count);
-    if (reverse)
-        std::reverse(got.begin(), got.end());
-    // Rows deleted elsewhere since the count leave their places empty.
-    const int missing = count - int(got.size());
-    if (missing > 0) {
-        if (reverse)
-            got.insert(0, missing, QVariantList());
-        else
-            got.insert(got.size(), missing, QVariantList());
-    }
-    noteAnchor(r, from, got.first());
-    noteAnchor(r, from + count - 1, got.last());
-    return got;
 }
 
 const BlockCache::Rows &RecordSet::block(int b) const
@@ -410,13 +214,8 @@ const BlockCache::Rows &RecordSet::block(int b) const
         return *held;
     const int start = b * BlockSize;
     const int end = std::min(m_count, start + BlockSize);
-    BlockCache::Rows rows;
-    for (Region &r : self->m_regions) {
-        const int from = std::max(start, r.start);
-        const int to = std::min(end, r.start + r.size);
-        if (from < to)
-            rows += self->readRegion(r, from - r.start, to - from);
-    }
+    // Rows this set posted itself are listed after the counted ones.
+    BlockCache::Rows rows = self->m_pager.read(start, end, m_localIds, &self->m_fields);
     return self->m_blocks.insert(b, std::move(rows));
 }
 
@@ -455,75 +254,57 @@ QString RecordSet::directColumn(const QString &field) const
     return {};
 }
 
-QStringList RecordSet::directSumFields() const
+QList<FooterSums::Item> RecordSet::directSums() const
 {
-    QStringList out;
-    for (const QString &f : m_sumFields)
-        if (!directColumn(f).isEmpty())
-            out << f;
+    QList<FooterSums::Item> out;
+    for (const QString &f : m_sums.fields())
+        if (const QString c = directColumn(f); !c.isEmpty())
+            out.push_back({f, quoted(c)});
     return out;
+}
+
+QString RecordSet::titleOf(const QString &field) const
+{
+    return m_titles.value(field.toLower(), field);
 }
 
 void RecordSet::readCounts(int *count, qint64 *withKey, bool sumsOnly)
 {
-    const QString from = QStringLiteral("from %1 where %2")
-                             .arg(m_plan.from, m_plan.where.isEmpty() ? QStringLiteral("1=1")
-                                                                     : m_plan.where);
+    const QString from = m_pager.fromWhere();
     QStringList cols{QStringLiteral("count(*) as \"__n\"")};
     if (withKey)
-        cols << QStringLiteral("count(%1) as \"__v\"").arg(m_keyExpr);
-    const QStringList direct = directSumFields();
+        cols << QStringLiteral("count(%1) as \"__v\"").arg(m_pager.keyExpr());
+    const QList<FooterSums::Item> direct = directSums();
     bool withSums = !direct.isEmpty();
-    for (int i = 0; i < direct.size(); ++i)
-        cols << QStringLiteral("sum(%1) as \"__s%2\"").arg(quoted(directColumn(direct[i]))).arg(i);
     Query q;
     try {
         // One pass over the rows gives the size and the footers.
-        q = m_db.query(QStringLiteral("select %1 %2").arg(cols.join(", "), from), m_params);
+        q = m_db.query(QStringLiteral("select %1 %2")
+                           .arg((cols + FooterSums::columnsFor(direct)).join(", "), from),
+                       m_params);
     } catch (const Error &) {
         if (!withSums)
             throw;
         withSums = false;
-        cols = cols.mid(0, withKey ? 2 : 1);
         q = m_db.query(QStringLiteral("select %1 %2").arg(cols.join(", "), from), m_params);
-        readSums(from, direct, true);
+        m_sums.readEach(from, m_params, direct, [this](const QString &f) { return titleOf(f); });
     }
     if (!sumsOnly)
         *count = int(q.integer("__n"));
     if (withKey)
         *withKey = q.integer("__v");
     if (withSums)
-        for (int i = 0; i < direct.size(); ++i)
-            m_sums.insert(direct[i].toLower(), q.value(QStringLiteral("__s%1").arg(i)));
-}
-
-void RecordSet::readSums(const QString &from, const QStringList &fields, bool direct)
-{
-    // Each sum alone, so one beyond the range of an amount spoils no other.
-    for (const QString &f : fields) {
-        try {
-            const QString expr = quoted(direct ? directColumn(f) : f);
-            const Query q = m_db.query(
-                QStringLiteral("select sum(%1) as \"__s\" %2").arg(expr, from), m_params);
-            m_sums.insert(f.toLower(), q.value(QStringLiteral("__s")));
-        } catch (const Error &e) {
-            const QString title = m_titles.value(f.toLower(), f);
-            const QString text = e.kind() == ErrorKind::Overflow
-                ? QStringLiteral("“%1”的合计超出允许的金额范围，无法显示合计。").arg(title)
-                : QStringLiteral("无法计算“%1”的合计：%2").arg(title, e.text());
-            m_sumError += (m_sumError.isEmpty() ? QString() : QStringLiteral("\n")) + text;
-        }
-    }
+        m_sums.take(q, direct);
 }
 
 // Computed result columns are summed over the statement itself, once its fields are known;
 // a field the result does not have gets no sum.
 void RecordSet::readComputedSums()
 {
-    QStringList rest;
-    for (const QString &f : std::as_const(m_sumFields))
+    QList<FooterSums::Item> rest;
+    for (const QString &f : m_sums.fields())
         if (directColumn(f).isEmpty() && fieldIndex(f) >= 0)
-            rest << f;
+            rest.push_back({f, quoted(f)});
     if (rest.isEmpty())
         return;
     const QString inner = m_plan.keyed
@@ -531,14 +312,15 @@ void RecordSet::readComputedSums()
               .arg(m_plan.select, m_plan.from,
                    m_plan.where.isEmpty() ? QStringLiteral("1=1") : m_plan.where)
         : wholeStatement();
-    readSums(QStringLiteral("from (%1\n) as \"__q\"").arg(inner), rest, false);
+    m_sums.readEach(QStringLiteral("from (%1\n) as \"__q\"").arg(inner), m_params, rest,
+                    [this](const QString &f) { return titleOf(f); });
 }
 
 QString RecordSet::wholeStatement() const { return m_plan.whole; }
 
-void RecordSet::setSumFields(const QStringList &fields) { m_sumFields = fields; }
+void RecordSet::setSumFields(const QStringList &fields) { m_sums.setFields(fields); }
 
-QVariant RecordSet::sum(const QString &field) const { return m_sums.value(field.toLower()); }
+QVariant RecordSet::sum(const QString &field) const { return m_sums.value(field); }
 
 // ---- the cursor and the model --------------------------------------------------------------
 
@@ -848,19 +630,7 @@ void RecordSet::remove()
             m_plainRows.removeAt(at);
         } else {
             // Rows after it move up one place: their blocks and keys are read again.
-            for (Region &r : m_regions) {
-                if (at >= r.start + r.size) {
-                    continue;
-                } else if (at >= r.start) {
-                    --r.size;
-                    const int local = at - r.start;
-                    r.anchors.removeIf([local](const std::pair<const int &, Key &> &a) {
-                        return a.first >= local;
-                    });
-                } else {
-                    --r.start;
-                }
-            }
+            m_pager.removed(at);
             dropBlocksFrom(at);
         }
     }
@@ -903,30 +673,11 @@ void RecordSet::setSort(const QString &sort)
         throw;
     }
     if (rowid >= 0 && m_plan.keyed) {
-        const int at = positionOf(key, rowid);
+        const int at = m_pager.positionOf(key, rowid);
         const QVariantList &row = at >= 0 && at < m_count ? rowValues(at) : QVariantList();
         if (!row.isEmpty() && row.last().toLongLong() == rowid)
             setCurrentRow(at);
     }
-}
-
-int RecordSet::positionOf(const QVariant &key, qint64 rowid)
-{
-    if (key.typeId() == QMetaType::Double)
-        return -1;
-    const Region *in = nullptr;
-    for (const Region &r : std::as_const(m_regions))
-        if (r.kind == Region::RowId || (r.kind == Region::NullKeys) == key.isNull())
-            in = &r;
-    if (!in)
-        return -1;
-    // The rows before it are the rows after it read backwards.
-    Params p = m_params;
-    p.set(kInternal + "k", key).set(kInternal + "r", rowid);
-    const Query q = m_db.query(QStringLiteral("select count(*) as \"__n\" from %1 where %2")
-                                   .arg(m_plan.from, regionWhere(*in, !m_desc, true)),
-                               p);
-    return in->start + int(q.integer("__n"));
 }
 
 int RecordSet::rowCount(const QModelIndex &parent) const
