@@ -3,6 +3,7 @@
 
 #include "store/audit.h"
 #include "store/error.h"
+#include "store/productindex.h"
 #include "store/runtime.h"
 
 #include <optional>
@@ -58,7 +59,10 @@ SearchResult searchProducts(store::RecordSet &lookup, const QString &text, Barco
         if (lookup.rowCount() == 1)
             return SearchResult::One;
     }
-    lookup.open(kProductSearchSql, {{"条形码", u'%' + code + u'%'}});
+    // The substring index names the rows that can match; the rows stay those of the statement.
+    const store::IndexedStatement run = store::throughProductIndex(
+        lookup.database(), kProductSearchSql, {{"条形码", u'%' + code + u'%'}});
+    lookup.open(run.sql, run.params);
     // The first block is enough to tell one match from many.
     const int n = lookup.rowCount();
     return n == 0 ? SearchResult::None : n == 1 ? SearchResult::One : SearchResult::Many;

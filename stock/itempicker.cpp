@@ -4,6 +4,7 @@
 #include "stockdocs.h"
 
 #include "store/datamodule.h"
+#include "store/productindex.h"
 #include "store/recordset.h"
 #include "ui/doclinesgrid.h"
 #include "ui/enterkeys.h"
@@ -135,7 +136,9 @@ void TFruku_add_add::Edit1Change(const QString &text)
     // Stored codes carry no blanks around them; a typed one is read the same way.
     const QString like = u'%' + stock::productCode(text) + u'%';
     ui::guarded(this, [&] {
-        ADOQuery1->open(kSearchSql, {{"品名", like}, {"条形码", like}, {"商品编号", like}});
+        const store::IndexedStatement run = store::throughProductIndex(
+            db(), kSearchSql, {{"品名", like}, {"条形码", like}, {"商品编号", like}});
+        ADOQuery1->open(run.sql, run.params);
     });
 }
 

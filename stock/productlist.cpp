@@ -6,6 +6,7 @@
 #include "productsheets.h"
 
 #include "store/datamodule.h"
+#include "store/productindex.h"
 #include "store/recordset.h"
 #include "ui/grid.h"
 #include "sheets/exportfromwindow.h"
@@ -181,7 +182,11 @@ void TFchanpin_list::N3Click()
 void TFchanpin_list::search(const stock::ProductCriteria &criteria)
 {
     const stock::Statement s = stock::productSearch(criteria);
-    ui::guarded(this, [&] { ADOQuery1->open(s.sql, s.toParams()); });
+    ui::guarded(this, [&] {
+        const store::IndexedStatement run =
+            store::throughProductIndex(*DM->ADOConnection1, s.sql, s.toParams());
+        ADOQuery1->open(run.sql, run.params);
+    });
 }
 
 void TFchanpin_list::N4Click()

@@ -1,7 +1,7 @@
 #include "stockops.h"
 
 #include "store/dailynumber.h"
-#include "store/recordset.h"
+#include "store/rowwriter.h"
 
 namespace stock {
 
@@ -11,29 +11,59 @@ namespace {
 
 const QString kStockRow = QStringLiteral("select * from 库存总表 where 品名=:品名");
 
+// A product's stock row as read now: another copy of the program may have changed it a
+// moment ago, so nothing is carried over from earlier reads. The row is written back only
+// while it still holds what was read.
+class StockRow
+{
+public:
+    StockRow(Database &db, const QString &name)
+        : m_read(db.query(kStockRow, {{"品名", name}})),
+          m_writer(db, *store::findTable(QStringLiteral("库存总表")))
+    {
+        if (!m_read.isEmpty())
+            for (const QString &f : m_read.fieldNames())
+                m_values << m_read.value(f);
+    }
+    bool exists() const { return !m_read.isEmpty(); }
+    // Null figures count as nothing, also when there is no row yet.
+    StockLevel level() const
+    {
+        if (!exists())
+            return {};
+        return {m_read.money("当前库存"), m_read.money("库存总额"), m_read.money("单位成本")};
+    }
+    // Writes the fields into the row read, or into a new row when there was none.
+    void write(const QStringList &fields, const QVariantList &values)
+    {
+        if (exists())
+            m_writer.update(m_read.fieldNames(), m_values, fields, values);
+        else
+            m_writer.insert(fields, values);
+    }
+
+private:
+    store::Query m_read;
+    QVariantList m_values;
+    store::RowWriter m_writer;
+};
+
 // Sale and customer return: the quantity moves at the row's cost.
 void moveAtCost(Database &db, const QString &name, Money quantity)
 {
-    // Read, recompute and write back the one row: another copy of the program may have
-    // changed it a moment ago, so nothing is carried over from earlier reads.
-    store::RecordSet row(db);
-    row.open(kStockRow, {{"品名", name}});
-    row.edit(); // no row: a new one is started
-    const Money cost = row.money("单位成本") * quantity;
-    const Money onHand = row.money("当前库存") + quantity;
-    const Money value = row.money("库存总额") + cost;
-    row.setField("品名", name);
-    row.setField("当前库存", onHand);
-    row.setField("库存总额", value);
-    row.post();
+    StockRow row(db, name);
+    const StockLevel before = row.level();
+    const Money cost = before.unitCost * quantity;
+    row.write({"品名", "当前库存", "库存总额"},
+              {name, QVariant::fromValue(before.onHand + quantity),
+               QVariant::fromValue(before.value + cost)});
 }
 
-void write(store::RecordSet &row, const StockLevel &level)
+void write(StockRow &row, const StockLevel &level)
 {
-    row.setField("当前库存", level.onHand);
-    row.setField("库存总额", level.value);
-    row.setField("单位成本", level.unitCost);
-    row.post();
+    row.write({"当前库存", "库存总额", "单位成本"},
+              {QVariant::fromValue(level.onHand), QVariant::fromValue(level.value),
+               QVariant::fromValue(level.unitCost)});
 }
 
 // Every product of the name takes the new cost.
@@ -41,11 +71,6 @@ void setProductCost(Database &db, const QString &name, Money cost)
 {
     db.exec(QStringLiteral("update 产品列表 set 成本=:成本 where 品名=:品名"),
             {{"成本", cost}, {"品名", name}});
-}
-
-StockLevel levelOf(const store::RecordSet &row)
-{
-    return {row.money("当前库存"), row.money("库存总额"), row.money("单位成本")};
 }
 
 } // namespace
@@ -67,28 +92,24 @@ void takeBack(Database &db, const QString &name, Money quantity) { moveAtCost(db
 
 void receive(Database &db, const QString &name, Money price, Money quantity, Money amount)
 {
-    store::RecordSet row(db);
-    row.open(kStockRow, {{"品名", name}});
-    if (row.isEmpty()) {
-        row.append();
-        row.setField("品名", name);
-        write(row, {quantity, amount, price});
+    StockRow row(db, name);
+    if (!row.exists()) {
+        row.write({"品名", "当前库存", "库存总额", "单位成本"},
+                  {name, QVariant::fromValue(quantity), QVariant::fromValue(amount),
+                   QVariant::fromValue(price)});
         return;
     }
-    const StockLevel after = movingAverage(levelOf(row), quantity, amount, price);
-    row.edit();
+    const StockLevel after = movingAverage(row.level(), quantity, amount, price);
     write(row, after);
     setProductCost(db, name, after.unitCost);
 }
 
 bool sendBack(Database &db, const QString &name, Money price, Money quantity, Money amount)
 {
-    store::RecordSet row(db);
-    row.open(kStockRow, {{"品名", name}});
-    if (row.isEmpty())
+    StockRow row(db, name);
+    if (!row.exists())
         return false;
-    const StockLevel after = movingAverage(levelOf(row), -quantity, -amount, price);
-    row.edit();
+    const StockLevel after = movingAverage(row.level(), -quantity, -amount, price);
     write(row, after);
     setProductCost(db, name, after.unitCost);
     return true;

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -88,8 +89,9 @@ Money toMoney(const QVariant &stored, const QString &fieldName = {});
 
 // One connection. Statements take ":name" parameters; each distinct statement is translated
 // and prepared once. Every failure throws store::Error with the engine's text.
-class Database
+class Database : public QObject
 {
+    Q_OBJECT
 public:
     explicit Database(QString connectionName);
     ~Database();
@@ -145,6 +147,11 @@ public:
     static constexpr int CachedStatements = 200;
     int cachedStatements() const { return int(m_cache.size()); }
     bool isCached(const QString &sql) const { return m_cache.contains(sql); }
+
+signals:
+    // The data behind the connection were replaced (a restore): whoever holds rows read
+    // before reads them again.
+    void replaced();
 
 private:
     struct Prepared;

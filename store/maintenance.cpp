@@ -5,7 +5,6 @@
 #include "database.h"
 #include "datamodule.h"
 #include "error.h"
-#include "recordset.h"
 #include "schema.h"
 
 #include <QDir>
@@ -396,7 +395,7 @@ void restoreDatabase(Database &db, const QString &source, const Progress &progre
         restoreServer(db, source, progress);
         upgradeShop(db);
         audit(db, kAuditRestore, QStringLiteral("从 %1 还原").arg(native(source)));
-        RecordSet::reopenAll(db);
+        emit db.replaced();
         return;
     }
     const QString target = db.filePath();
@@ -431,7 +430,7 @@ void restoreDatabase(Database &db, const QString &source, const Progress &progre
     carryAuditTrail(db, kept);
     QFile::remove(kept);
     audit(db, kAuditRestore, QStringLiteral("从 %1 还原").arg(native(source)));
-    RecordSet::reopenAll(db);
+    emit db.replaced();
 }
 
 bool initializationCodeAccepted(const QString &typed) { return typed == kInitializationCode; }

@@ -1,26 +1,15 @@
 #include "recordset.h"
 #include "dates.h"
-#include "productindex.h"
+#include "rowwriter.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace store {
 
 namespace {
-// "select * from <table>" with nothing but an optional where/order after it.
-const Table *updatableTable(const QString &sql)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+\"?([^\\s\"]+)\"?(\\s|$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(sql);
-    return m.hasMatch() ? findTable(m.captured(1)) : nullptr;
-}
-
 // Another workstation deleted or changed the row since it was read.
-const QString kRowGone = QStringLiteral("找不到要更新的记录，它可能已被其他用户删除或修改，请刷新后重试");
+const QString &kRowGone = RowWriter::rowGoneText();
 
 QString quoted(const QString &id) { return u'"' + id + u'"'; }
 
@@ -34,167 +23,33 @@ QString unquoted(QString id)
     return id;
 }
 
-bool isIdentifier(const QString &s)
-{
-    static const QRegularExpression re(QStringLiteral("^(\"[^\"]+\"|\\[[^\\]]+\\]|`[^`]+`|\\w+)$"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
-    return re.match(s).hasMatch();
-}
-
-// The statement with its comments blanked out, keeping every other character in place.
-QString withoutComments(const QString &sql)
-{
-    QString out = sql;
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? u']' : c;
-            qsizetype j = i + 1;
-            while (j < n && sql[j] != close)
-                ++j;
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                out[i++] = u' ';
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype end = close < 0 ? n : close + 2;
-            while (i < end)
-                out[i++] = u' ';
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
-
-// Lower case, with quoted text and everything inside parentheses replaced by 'x', so the
-// clauses of the statement itself can be found by position.
-QString maskOf(const QString &clean)
-{
-    QString m(clean.size(), u' ');
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < clean.size(); ++i) {
-        const QChar c = clean[i];
-        if (!quote.isNull()) {
-            m[i] = c == quote ? c : u'x';
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            quote = c == u'[' ? u']' : c;
-            m[i] = c;
-            continue;
-        }
-        if (c == u'(') {
-            m[i] = depth++ == 0 ? c : u'x';
-            continue;
-        }
-        if (c == u')') {
-            m[i] = --depth == 0 ? c : u'x';
-            continue;
-        }
-        m[i] = depth > 0 ? u'x' : c.toLower();
-    }
-    return m;
-}
-
-// Items of a select list, split at its top-level commas.
-QStringList selectItems(const QString &clean, const QString &mask)
-{
-    QStringList items;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= mask.size(); ++i)
-        if (i == mask.size() || mask[i] == u',') {
-            items << clean.mid(from, i - from).trimmed();
-            from = i + 1;
-        }
-    return items;
-}
-
-const QString kInternal = QStringLiteral("__");
 } // namespace
 
-PagingPlan PagingPlan::of(const QString &sql)
+RecordSet::RecordSet(Database &db, QObject *parent)
+    : QAbstractTableModel(parent), m_db(db), m_pager(db), m_sums(db)
 {
-    PagingPlan p;
-    const QString clean = withoutComments(sql);
-    const QString mask = maskOf(clean);
-    static const QRegularExpression shape(
-        QStringLiteral("^\\s*select\\s+(.+?)\\s+from\\s+([^\\s;,()]+)(?:\\s+where\\s+(.+?))?"
-                       "(?:\\s+order\\s+by\\s+(.+?))?[\\s;]*$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const auto m = shape.match(mask);
-    if (!m.hasMatch())
-        return p;
-    auto part = [&](int n) {
-        return m.capturedStart(n) < 0 ? QString() : clean.mid(m.capturedStart(n), m.capturedLength(n));
-    };
-    p.select = part(1);
-    p.from = part(2);
-    p.where = part(3).trimmed();
-    static const QRegularExpression other(
-        QStringLiteral("\\b(join|group|having|limit|offset|union|intersect|except|window|natural)\\b"));
-    static const QRegularExpression aggregate(
-        QStringLiteral("(^\\s*distinct\\b)|\\b(sum|count|min|max|avg|total|group_concat)\\s*\\("));
-    if (mask.contains(other) || m.captured(1).contains(aggregate) || !isIdentifier(p.from))
-        return p;
-    const QString order = m.captured(4).trimmed();
-    if (!order.isEmpty()) {
-        static const QRegularExpression one(QStringLiteral("^(\\S+)(?:\\s+(asc|desc))?$"));
-        const auto o = one.match(order);
-        const QString column = part(4).trimmed().left(o.capturedLength(1));
-        if (!o.hasMatch() || !isIdentifier(column))
-            return p;
-        p.orderColumn = unquoted(column);
-        p.descending = o.captured(2) == QStringLiteral("desc");
-    }
-    p.keyed = true;
-    return p;
+    connect(&db, &Database::replaced, this, &RecordSet::readAgainAfterReplace);
 }
 
-namespace {
-// Every record set alive, so a restore can reach those open on its connection.
-QList<RecordSet *> &liveSets()
-{
-    static QList<RecordSet *> sets;
-    return sets;
-}
-} // namespace
+RecordSet::~RecordSet() = default;
 
-RecordSet::RecordSet(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db)
+void RecordSet::readAgainAfterReplace()
 {
-    liveSets().push_back(this);
-}
-
-RecordSet::~RecordSet() { liveSets().removeAll(this); }
-
-void RecordSet::reopenAll(Database &db)
-{
-    QList<QPointer<RecordSet>> sets;
-    for (RecordSet *rs : liveSets())
-        if (&rs->m_db == &db && rs->isOpen())
-            sets.push_back(rs);
-    for (const QPointer<RecordSet> &rs : sets) {
-        // A window may close another's set while it hears of the first one's new rows.
-        if (!rs || !rs->isOpen())
-            continue;
-        try {
-            if (rs->isEditing())
-                rs->cancel();
-            rs->requery();
-        } catch (const Error &e) {
-            if (!rs)
-                continue;
-            rs->close();
-            emit rs->fetchFailed(e.retold(
-                QStringLiteral("数据文件已经恢复，这个窗口的数据需要重新打开，请关闭后再打开它。\n\n%1")
-                    .arg(e.text())));
-        }
+    if (!isOpen())
+        return;
+    // A window may close or delete this set while it hears of another set's new rows.
+    const QPointer<RecordSet> self(this);
+    try {
+        if (isEditing())
+            cancel();
+        requery();
+    } catch (const Error &e) {
+        if (!self)
+            return;
+        close();
+        emit fetchFailed(e.retold(
+            QStringLiteral("数据文件已经恢复，这个窗口的数据需要重新打开，请关闭后再打开它。\n\n%1")
+                .arg(e.text())));
     }
 }
 
@@ -202,8 +57,7 @@ void RecordSet::resetContents()
 {
     m_fields.clear();
     m_aliasOf.clear();
-    m_hidden = 0;
-    m_regions.clear();
+    m_pager.clear();
     m_blocks.clear();
     m_failedBlocks.clear();
     m_plainRows.clear();
@@ -215,22 +69,17 @@ void RecordSet::resetContents()
     m_original.clear();
     m_dirty.clear();
     m_sums.clear();
-    m_sumError.clear();
-    m_blocksRead = 0;
 }
 
 void RecordSet::open(const QString &sql, const Params &params)
 {
-    // A product search reads the rows its substring index names; the rows stay the same.
-    const IndexedStatement run = throughProductIndex(m_db, sql, params);
     beginResetModel();
     resetContents();
-    m_givenSql = sql;
-    m_givenParams = params;
-    m_sql = run.sql;
-    m_params = run.params;
-    m_table = updatableTable(sql);
-    m_plan = PagingPlan::of(m_sql);
+    m_sql = sql;
+    m_params = params;
+    m_table = findTable(StatementShape::updatableTable(m_sql));
+    m_plan = StatementShape::of(m_sql);
+    m_aliasOf = m_plan.aliases;
     m_source = m_plan.from.isEmpty() ? nullptr : findTable(unquoted(m_plan.from));
     // On the server the table's auto number stands in for SQLite's row id; a table without
     // one is read whole.
@@ -240,18 +89,6 @@ void RecordSet::open(const QString &sql, const Params &params)
         m_plan.keyed = id != nullptr;
         if (id)
             m_rowId = quoted(columnNameIn(id->name, m_db.engine()));
-    }
-    // What each result column shows: "金额合计 as 合计" or "sum(金额合计) as 合计".
-    if (!m_plan.select.isEmpty()) {
-        static const QRegularExpression item(
-            QStringLiteral("^(?:(?:sum|min|max|total)\\s*\\(\\s*)?([^\\s()]+?)\\s*\\)?\\s+(?:as\\s+)?(\\S+)$"),
-            QRegularExpression::CaseInsensitiveOption);
-        const QStringList items = selectItems(m_plan.select, maskOf(m_plan.select));
-        for (const QString &it : items) {
-            const auto im = item.match(it);
-            if (im.hasMatch() && isIdentifier(im.captured(1)))
-                m_aliasOf.insert(unquoted(im.captured(2)).toLower(), unquoted(im.captured(1)));
-        }
     }
     m_state = State::Browse;
     try {
@@ -314,9 +151,9 @@ void RecordSet::openKeyed()
 {
     // The order: a title-click sort, else the statement's own; a row id column is the row id.
     QString column = m_plan.orderColumn;
-    m_desc = m_plan.descending;
+    bool desc = m_plan.descending;
     if (!m_sort.isEmpty())
-        std::tie(column, m_desc) = sortOf(m_sort);
+        std::tie(column, desc) = sortOf(m_sort);
     const Column *c = m_source && !column.isEmpty() ? m_source->column(column) : nullptr;
     const bool rowid = column.compare(QStringLiteral("rowid"), Qt::CaseInsensitive) == 0;
     // An order by something that is no known column of the table (an alias, a position, a
@@ -327,47 +164,34 @@ void RecordSet::openKeyed()
         return;
     }
     const bool byRowId = column.isEmpty() || rowid || c->type == ColumnType::AutoNumber;
-    m_keyExpr = byRowId ? QString() : quoted(columnNameIn(c->name, m_db.engine()));
-    m_hidden = byRowId ? 1 : 2;
+    m_pager.start(m_plan, m_params, m_rowId,
+                  byRowId ? QString() : quoted(columnNameIn(c->name, m_db.engine())), desc);
 
-    m_notIndexed = false;
     if (byRowId) {
-        m_regions = {Region{Region::RowId, 0, 0, {}}};
-        Params first = m_params;
-        first.set(kInternal + "n", BlockSize).set(kInternal + "s", 0);
-        if (sortsEveryBlock(regionSql(m_regions[0], false, false), first)) {
+        m_pager.placeByRowId(0);
+        if (m_pager.sortsEveryStretch(BlockSize)) {
             // The condition is served by an index that then sorts every matching row for each
             // block; a walk along the row ids may serve better.
             readCounts(&m_count, nullptr, false);
-            m_regions[0].size = m_count;
+            m_pager.placeByRowId(m_count);
             if (m_count > BlockSize)
-                chooseWalk();
-            if (m_count == 0) {
-                Params p = m_params;
-                p.set(kInternal + "n", 0).set(kInternal + "s", 0);
-                QList<QVariantList> none;
-                readRows(regionSql(m_regions[0], false, false), p, &none);
-            } else {
+                m_pager.chooseWalk(m_count);
+            if (m_count == 0)
+                m_pager.read(0, 0, {}, &m_fields);
+            else
                 block(0);
-            }
             readComputedSums();
             return;
         }
         // The first block tells the size of a small result without counting.
-        Block b;
-        readRows(regionSql(m_regions[0], false, false), first, &b.rows);
-        const bool whole = b.rows.size() < BlockSize;
-        m_count = int(b.rows.size());
-        if (!whole || !directSumFields().isEmpty())
+        BlockCache::Rows b = m_pager.readFirst(BlockSize, &m_fields);
+        const bool whole = b.size() < BlockSize;
+        m_count = int(b.size());
+        if (!whole || !directSums().isEmpty())
             readCounts(&m_count, nullptr, whole);
-        m_regions[0].size = m_count;
-        if (!b.rows.isEmpty() && m_count >= b.rows.size()) {
-            noteAnchor(m_regions[0], 0, b.rows.first());
-            noteAnchor(m_regions[0], int(b.rows.size()) - 1, b.rows.last());
-            b.lastUse = ++m_useClock;
+        m_pager.tookFirst(m_count, b);
+        if (!b.isEmpty() && m_count >= b.size())
             m_blocks.insert(0, std::move(b));
-            ++m_blocksRead;
-        }
         readComputedSums();
         return;
     }
@@ -375,221 +199,24 @@ void RecordSet::openKeyed()
     // each stretch pages by its own key.
     qint64 withKey = 0;
     readCounts(&m_count, &withKey, false);
-    Region nulls{Region::NullKeys, 0, int(m_count - withKey), {}};
-    Region keys{Region::Keys, 0, int(withKey), {}};
-    if (m_desc) {
-        nulls.start = keys.size;
-        m_regions = {keys, nulls};
-    } else {
-        keys.start = nulls.size;
-        m_regions = {nulls, keys};
-    }
-    if (m_count == 0) {
-        Params p = m_params;
-        p.set(kInternal + "n", 0).set(kInternal + "s", 0);
-        QList<QVariantList> none;
-        readRows(regionSql(m_regions[0], false, false), p, &none);
-    } else {
+    m_pager.placeByKey(m_count, withKey);
+    if (m_count == 0)
+        m_pager.read(0, 0, {}, &m_fields);
+    else
         block(0);
-    }
     readComputedSums();
 }
 
-bool RecordSet::sortsEveryBlock(const QString &sql, const Params &params)
-{
-    // The server's planner weighs an index of the condition against one of the order itself
-    // for each statement; a walk along the row ids is SQLite's remedy.
-    if (m_db.engine() != Engine::Sqlite)
-        return false;
-    for (Query q = m_db.query(QStringLiteral("explain query plan ") + sql, params); !q.eof(); q.next())
-        if (q.text(QStringLiteral("detail")).contains(QStringLiteral("TEMP B-TREE"), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-// Where the matches lie dense between the first and the last of them, walking the row ids
-// within that stretch stops after a block's worth. Finding the stretch costs a pass over the
-// matches: done where they are few, and where many may still leave a long run of other rows
-// before the first of them (recent days at the end of a long table).
-void RecordSet::chooseWalk()
-{
-    const QString where = m_plan.where.isEmpty() ? QStringLiteral("1=1") : m_plan.where;
-    const Query table = m_db.query(
-        QStringLiteral("select (select min(rowid) from %1) as \"__lo\", "
-                       "(select max(rowid) from %1) as \"__hi\"").arg(m_plan.from));
-    m_walk = {table.integer("__lo"), table.integer("__hi")};
-    const qint64 n = m_count;
-    const qint64 tableSpan = m_walk.second - m_walk.first + 1;
-    if (n * 16 < tableSpan) {
-        const Query q = m_db.query(
-            QStringLiteral("select min(rowid) as \"__lo\", max(rowid) as \"__hi\" from %1 where %2")
-                .arg(m_plan.from, where), m_params);
-        m_walk = {q.integer("__lo"), q.integer("__hi")};
-        m_notIndexed = n * 16 >= m_walk.second - m_walk.first + 1;
-        return;
-    }
-    m_notIndexed = true;
-    if (n * 3 >= tableSpan * 2)
-        return;
-    // Only the end the walk starts from matters.
-    const QString end = m_desc ? QStringLiteral("max") : QStringLiteral("min");
-    const Query q = m_db.query(QStringLiteral("select %1(rowid) as \"__e\" from %2 where %3")
-                                   .arg(end, m_plan.from, where), m_params);
-    (m_desc ? m_walk.second : m_walk.first) = q.integer("__e");
-}
-
-QString RecordSet::hiddenColumns() const
-{
-    // The server hands the key over as its own text, so a block continues after exactly that
-    // value (a timestamp keeps its fraction of a second, an amount its four places).
-    const QString key = m_db.engine() == Engine::Sqlite ? m_keyExpr : m_keyExpr + QStringLiteral("::text");
-    return (m_keyExpr.isEmpty() ? QString() : key + QStringLiteral(" as \"__k\", "))
-           + m_rowId + QStringLiteral(" as \"__r\"");
-}
-
-// The conditions and order of one stretch read in one direction; "after" continues after the
-// row whose key is bound to :__k and :__r.
-QString RecordSet::regionWhere(const Region &r, bool desc, bool after) const
-{
-    QStringList conds;
-    if (!m_plan.where.isEmpty())
-        conds << u'(' + m_plan.where + u')';
-    const QString cmp = desc ? QStringLiteral("<") : QStringLiteral(">");
-    switch (r.kind) {
-    case Region::RowId:
-        if (m_notIndexed)
-            conds << QStringLiteral("rowid between %1 and %2").arg(m_walk.first).arg(m_walk.second);
-        if (after)
-            conds << QStringLiteral("%1 %2 :__r").arg(m_rowId, cmp);
-        break;
-    case Region::NullKeys:
-        conds << m_keyExpr + QStringLiteral(" is null");
-        if (after)
-            conds << QStringLiteral("%1 %2 :__r").arg(m_rowId, cmp);
-        break;
-    case Region::Keys:
-        conds << m_keyExpr + QStringLiteral(" is not null");
-        if (after)
-            conds << QStringLiteral("(%1, %2) %3 (:__k, :__r)").arg(m_keyExpr, m_rowId, cmp);
-        break;
-    }
-    return conds.isEmpty() ? QStringLiteral("1=1") : conds.join(QStringLiteral(" and "));
-}
-
-QString RecordSet::regionSql(const Region &r, bool reverse, bool after) const
-{
-    const bool desc = m_desc != reverse;
-    const QString dir = desc ? QStringLiteral(" desc") : QString();
-    const QString order = r.kind == Region::Keys
-        ? m_keyExpr + dir + QStringLiteral(", ") + m_rowId + dir
-        : m_rowId + dir;
-    const QString from = m_notIndexed ? m_plan.from + QStringLiteral(" not indexed") : m_plan.from;
-    return QStringLiteral("select %1, %2 from %3 where %4 order by %5 limit :__n offset :__s")
-        .arg(m_plan.select, hiddenColumns(), from, regionWhere(r, desc, after), order);
-}
-
-void RecordSet::readRows(const QString &sql, const Params &params, QList<QVariantList> *rows)
-{
-    const QStringList fields = m_db.forEachRow(sql, params, [&](QVariantList &row) {
-        rows->push_back(std::move(row));
-        return true;
-    });
-    if (m_fields.isEmpty())
-        m_fields = fields.mid(0, fields.size() - m_hidden);
-}
-
-void RecordSet::noteAnchor(Region &r, int pos, const QVariantList &row)
-{
-    const int n = int(row.size());
-    if (n < m_hidden)
-        return;
-    Key k;
-    k.rowid = row[n - 1].toLongLong();
-    if (m_hidden == 2)
-        k.key = row[n - 2];
-    // A binary fraction cannot travel as a parameter; such a row is no anchor.
-    if (k.key.typeId() == QMetaType::Double)
-        return;
-    r.anchors.insert(pos, k);
-}
-
-QList<QVariantList> RecordSet::readRegion(Region &r, int from, int count)
-{
-    // Start next to the nearest row read before, from either side, or at either end.
-    int skipFwd = from;
-    const Key *fwd = nullptr;
-    auto it = r.anchors.lowerBound(from);
-    if (it != r.anchors.begin()) {
-        auto prev = std::prev(it);
-        skipFwd = from - prev.key() - 1;
-        fwd = &prev.value();
-    }
-    int skipRev = r.size - (from + count);
-    const Key *rev = nullptr;
-    auto next = r.anchors.lowerBound(from + count);
-    if (next != r.anchors.end()) {
-        skipRev = next.key() - (from + count);
-        rev = &next.value();
-    }
-    const bool reverse = skipRev < skipFwd;
-    const Key *anchor = reverse ? rev : fwd;
-    Params p = m_params;
-    // Rows this set posted itself are listed after the counted ones; they take no place here.
-    p.set(kInternal + "n", count + int(m_localIds.size()))
-        .set(kInternal + "s", reverse ? skipRev : skipFwd);
-    if (anchor)
-        p.set(kInternal + "k", anchor->key).set(kInternal + "r", anchor->rowid);
-    QList<QVariantList> got;
-    readRows(regionSql(r, reverse, anchor != nullptr), p, &got);
-    ++m_blocksRead;
-    if (!m_localIds.isEmpty())
-        got.removeIf([&](const QVariantList &row) {
-            return m_localIds.contains(row.last().toLongLong());
-        });
-    if (got.size() > count)
-        got.resize(count);
-    if (reverse)
-        std::reverse(got.begin(), got.end());
-    // Rows deleted elsewhere since the count leave their places empty.
-    const int missing = count - int(got.size());
-    if (missing > 0) {
-        if (reverse)
-            got.insert(0, missing, QVariantList());
-        else
-            got.insert(got.size(), missing, QVariantList());
-    }
-    noteAnchor(r, from, got.first());
-    noteAnchor(r, from + count - 1, got.last());
-    return got;
-}
-
-const RecordSet::Block &RecordSet::block(int b) const
+const BlockCache::Rows &RecordSet::block(int b) const
 {
     auto *self = const_cast<RecordSet *>(this);
-    auto it = self->m_blocks.find(b);
-    if (it != self->m_blocks.end()) {
-        it->lastUse = ++self->m_useClock;
-        return *it;
-    }
+    if (const BlockCache::Rows *held = self->m_blocks.find(b))
+        return *held;
     const int start = b * BlockSize;
     const int end = std::min(m_count, start + BlockSize);
-    Block blk;
-    for (Region &r : self->m_regions) {
-        const int from = std::max(start, r.start);
-        const int to = std::min(end, r.start + r.size);
-        if (from < to)
-            blk.rows += self->readRegion(r, from - r.start, to - from);
-    }
-    blk.lastUse = ++self->m_useClock;
-    // Memory stays flat: the block used longest ago makes room.
-    while (self->m_blocks.size() >= CachedBlocks) {
-        auto oldest = self->m_blocks.begin();
-        for (auto i = self->m_blocks.begin(); i != self->m_blocks.end(); ++i)
-            if (i->lastUse < oldest->lastUse)
-                oldest = i;
-        self->m_blocks.erase(oldest);
-    }
-    return *self->m_blocks.insert(b, std::move(blk));
+    // Rows this set posted itself are listed after the counted ones.
+    BlockCache::Rows rows = self->m_pager.read(start, end, m_localIds, &self->m_fields);
+    return self->m_blocks.insert(b, std::move(rows));
 }
 
 const QVariantList &RecordSet::rowValues(int row) const
@@ -601,15 +228,15 @@ const QVariantList &RecordSet::rowValues(int row) const
     }
     if (!m_plan.keyed)
         return row >= 0 && row < m_plainRows.size() ? m_plainRows[row] : gone;
-    const Block &b = block(row / BlockSize);
+    const BlockCache::Rows &b = block(row / BlockSize);
     const int i = row % BlockSize;
-    return i < b.rows.size() ? b.rows[i] : gone;
+    return i < b.size() ? b[i] : gone;
 }
 
 void RecordSet::dropBlocksFrom(int row)
 {
     const int first = row / BlockSize;
-    m_blocks.removeIf([first](const std::pair<const int &, Block &> &b) { return b.first >= first; });
+    m_blocks.dropFrom(first);
     m_failedBlocks.removeIf([first](int b) { return b >= first; });
 }
 
@@ -627,75 +254,57 @@ QString RecordSet::directColumn(const QString &field) const
     return {};
 }
 
-QStringList RecordSet::directSumFields() const
+QList<FooterSums::Item> RecordSet::directSums() const
 {
-    QStringList out;
-    for (const QString &f : m_sumFields)
-        if (!directColumn(f).isEmpty())
-            out << f;
+    QList<FooterSums::Item> out;
+    for (const QString &f : m_sums.fields())
+        if (const QString c = directColumn(f); !c.isEmpty())
+            out.push_back({f, quoted(c)});
     return out;
+}
+
+QString RecordSet::titleOf(const QString &field) const
+{
+    return m_titles.value(field.toLower(), field);
 }
 
 void RecordSet::readCounts(int *count, qint64 *withKey, bool sumsOnly)
 {
-    const QString from = QStringLiteral("from %1 where %2")
-                             .arg(m_plan.from, m_plan.where.isEmpty() ? QStringLiteral("1=1")
-                                                                     : m_plan.where);
+    const QString from = m_pager.fromWhere();
     QStringList cols{QStringLiteral("count(*) as \"__n\"")};
     if (withKey)
-        cols << QStringLiteral("count(%1) as \"__v\"").arg(m_keyExpr);
-    const QStringList direct = directSumFields();
+        cols << QStringLiteral("count(%1) as \"__v\"").arg(m_pager.keyExpr());
+    const QList<FooterSums::Item> direct = directSums();
     bool withSums = !direct.isEmpty();
-    for (int i = 0; i < direct.size(); ++i)
-        cols << QStringLiteral("sum(%1) as \"__s%2\"").arg(quoted(directColumn(direct[i]))).arg(i);
     Query q;
     try {
         // One pass over the rows gives the size and the footers.
-        q = m_db.query(QStringLiteral("select %1 %2").arg(cols.join(", "), from), m_params);
+        q = m_db.query(QStringLiteral("select %1 %2")
+                           .arg((cols + FooterSums::columnsFor(direct)).join(", "), from),
+                       m_params);
     } catch (const Error &) {
         if (!withSums)
             throw;
         withSums = false;
-        cols = cols.mid(0, withKey ? 2 : 1);
         q = m_db.query(QStringLiteral("select %1 %2").arg(cols.join(", "), from), m_params);
-        readSums(from, direct, true);
+        m_sums.readEach(from, m_params, direct, [this](const QString &f) { return titleOf(f); });
     }
     if (!sumsOnly)
         *count = int(q.integer("__n"));
     if (withKey)
         *withKey = q.integer("__v");
     if (withSums)
-        for (int i = 0; i < direct.size(); ++i)
-            m_sums.insert(direct[i].toLower(), q.value(QStringLiteral("__s%1").arg(i)));
-}
-
-void RecordSet::readSums(const QString &from, const QStringList &fields, bool direct)
-{
-    // Each sum alone, so one beyond the range of an amount spoils no other.
-    for (const QString &f : fields) {
-        try {
-            const QString expr = quoted(direct ? directColumn(f) : f);
-            const Query q = m_db.query(
-                QStringLiteral("select sum(%1) as \"__s\" %2").arg(expr, from), m_params);
-            m_sums.insert(f.toLower(), q.value(QStringLiteral("__s")));
-        } catch (const Error &e) {
-            const QString title = m_titles.value(f.toLower(), f);
-            const QString text = e.kind() == ErrorKind::Overflow
-                ? QStringLiteral("“%1”的合计超出允许的金额范围，无法显示合计。").arg(title)
-                : QStringLiteral("无法计算“%1”的合计：%2").arg(title, e.text());
-            m_sumError += (m_sumError.isEmpty() ? QString() : QStringLiteral("\n")) + text;
-        }
-    }
+        m_sums.take(q, direct);
 }
 
 // Computed result columns are summed over the statement itself, once its fields are known;
 // a field the result does not have gets no sum.
 void RecordSet::readComputedSums()
 {
-    QStringList rest;
-    for (const QString &f : std::as_const(m_sumFields))
+    QList<FooterSums::Item> rest;
+    for (const QString &f : m_sums.fields())
         if (directColumn(f).isEmpty() && fieldIndex(f) >= 0)
-            rest << f;
+            rest.push_back({f, quoted(f)});
     if (rest.isEmpty())
         return;
     const QString inner = m_plan.keyed
@@ -703,24 +312,19 @@ void RecordSet::readComputedSums()
               .arg(m_plan.select, m_plan.from,
                    m_plan.where.isEmpty() ? QStringLiteral("1=1") : m_plan.where)
         : wholeStatement();
-    readSums(QStringLiteral("from (%1\n) as \"__q\"").arg(inner), rest, false);
+    m_sums.readEach(QStringLiteral("from (%1\n) as \"__q\"").arg(inner), m_params, rest,
+                    [this](const QString &f) { return titleOf(f); });
 }
 
-QString RecordSet::wholeStatement() const
-{
-    QString sql = withoutComments(m_sql).trimmed();
-    while (sql.endsWith(u';'))
-        sql = sql.chopped(1).trimmed();
-    return sql;
-}
+QString RecordSet::wholeStatement() const { return m_plan.whole; }
 
-void RecordSet::setSumFields(const QStringList &fields) { m_sumFields = fields; }
+void RecordSet::setSumFields(const QStringList &fields) { m_sums.setFields(fields); }
 
-QVariant RecordSet::sum(const QString &field) const { return m_sums.value(field.toLower()); }
+QVariant RecordSet::sum(const QString &field) const { return m_sums.value(field); }
 
 // ---- the cursor and the model --------------------------------------------------------------
 
-void RecordSet::requery() { open(m_givenSql, m_givenParams); }
+void RecordSet::requery() { open(m_sql, m_params); }
 
 void RecordSet::close()
 {
@@ -900,86 +504,7 @@ void RecordSet::setField(const QString &field, const QVariant &value)
 
 QVariant RecordSet::converted(int c, const QVariant &v) const
 {
-    const QString name = m_fields.value(c);
-    const ColumnType type = fieldType(c);
-    if (v.isNull() || v.userType() == qMetaTypeId<Money>())
-        return v;
-    const bool isText = v.typeId() == QMetaType::QString;
-    const QString s = isText ? v.toString().trimmed() : QString();
-    switch (type) {
-    case ColumnType::Currency:
-        if (!isText)
-            return v;
-        if (s.isEmpty())
-            return QVariant();
-        if (auto m = Money::tryParse(s))
-            return QVariant::fromValue(*m);
-        throw Error(QStringLiteral("“%1”必须是数字，“%2”不是有效的数字").arg(name, v.toString()));
-    case ColumnType::Integer:
-    case ColumnType::AutoNumber: {
-        if (!isText)
-            return v;
-        if (s.isEmpty())
-            return QVariant();
-        bool ok = false;
-        const qint64 n = s.toLongLong(&ok);
-        if (!ok)
-            throw Error(QStringLiteral("“%1”必须是整数，“%2”不是有效的整数").arg(name, v.toString()));
-        return n;
-    }
-    case ColumnType::Date:
-    case ColumnType::DateTime: {
-        // A date column keeps the day alone, as midnight.
-        const bool dayOnly = type == ColumnType::Date;
-        QDateTime dt;
-        if (v.typeId() == QMetaType::QDate)
-            dt = v.toDate().isValid() ? QDateTime(v.toDate(), QTime(0, 0)) : QDateTime();
-        else if (v.typeId() == QMetaType::QDateTime)
-            dt = v.toDateTime();
-        else if (s.isEmpty())
-            return QVariant();
-        else if (dt = dateTimeFromDb(s); !dt.isValid())
-            throw Error(QStringLiteral("“%1”不是有效的日期：%2").arg(name, v.toString()));
-        if (!dt.isValid())
-            return QVariant();
-        return dayOnly ? dateToDb(dt.date()) : dateTimeToDb(dt);
-    }
-    default:
-        return v;
-    }
-}
-
-QString RecordSet::whereOfRow(const QVariantList &row, Params &params) const
-{
-    if (const Column *key = m_table->autoNumber()) {
-        params.set("__key", row.value(fieldIndex(key->name)));
-        return QStringLiteral(" where \"%1\"=:__key").arg(columnNameIn(key->name, m_db.engine()));
-    }
-    // No row identity: match every stored value, as the row was read, letter case included.
-    const bool sqlite = m_db.engine() == Engine::Sqlite;
-    QStringList conds;
-    for (int c = 0; c < m_fields.size(); ++c) {
-        const QString p = QStringLiteral("__o%1").arg(c);
-        if (row.value(c).isNull()) {
-            conds << QStringLiteral("\"%1\" is null").arg(columnNameIn(m_fields[c], m_db.engine()));
-        } else {
-            // The plain comparison lets an index of the column (its own collation) find the
-            // row; the binary one keeps the letter case.
-            const Column *col = m_table->column(m_fields[c]);
-            const bool text = col && (col->type == ColumnType::Text || col->type == ColumnType::Text50);
-            conds << (sqlite ? QStringLiteral("\"%1\"=:%2 and \"%1\"=:%2 COLLATE BINARY")
-                      : text ? QStringLiteral("\"%1\"=:%2 and \"%1\"::text=:%2")
-                             : QStringLiteral("\"%1\"=:%2"))
-                         .arg(columnNameIn(m_fields[c], m_db.engine()), p);
-            params.set(p, row.value(c));
-        }
-    }
-    // Rows alike in every column (two equal regions) are one row each: change only one.
-    if (sqlite)
-        return QStringLiteral(" where rowid in (select rowid from \"%1\" where %2 limit 1)")
-            .arg(m_table->name, conds.join(" and "));
-    return QStringLiteral(" where ctid = (select ctid from \"%1\" where %2 limit 1)")
-        .arg(m_table->name, conds.join(" and "));
+    return RowWriter::stored(m_fields.value(c), fieldType(c), v);
 }
 
 void RecordSet::post()
@@ -994,7 +519,6 @@ void RecordSet::post()
         if (v.userType() == qMetaTypeId<Money>())
             v = m_db.toEngine(v);
 
-    Params params;
     QList<int> cols(m_dirty.begin(), m_dirty.end());
     std::sort(cols.begin(), cols.end());
     const Column *key = m_table->autoNumber();
@@ -1010,20 +534,15 @@ void RecordSet::post()
             changed << m_fields[c];
         m_rowCheck(changed);
     }
+    RowWriter writer(m_db, *m_table);
+    QStringList names;
+    QVariantList values;
+    for (int c : std::as_const(cols)) {
+        names << m_fields[c];
+        values << stored[c];
+    }
     if (m_state == State::Insert) {
-        QStringList names, marks;
-        for (int c : cols) {
-            names << u'"' + columnNameIn(m_fields[c], m_db.engine()) + u'"';
-            marks << QStringLiteral(":__v%1").arg(c);
-            params.set(QStringLiteral("__v%1").arg(c), stored[c]);
-        }
-        const QString sql = names.isEmpty()
-            ? QStringLiteral("insert into \"%1\" default values").arg(m_table->name)
-            : QStringLiteral("insert into \"%1\" (%2) values (%3)")
-                  .arg(m_table->name, names.join(", "), marks.join(", "));
-        m_db.exec(sql, params);
-        // A server's row without an identity has no number to ask for.
-        const qint64 id = keyIndex >= 0 || m_db.engine() == Engine::Sqlite ? m_db.lastInsertId() : -1;
+        const qint64 id = writer.insert(names, values);
         if (tx)
             tx->commit();
         if (keyIndex >= 0)
@@ -1032,17 +551,7 @@ void RecordSet::post()
         m_localIds.insert(id);
         m_local[local].values = stored;
     } else {
-        if (!cols.isEmpty()) {
-            QStringList sets;
-            for (int c : cols) {
-                sets << QStringLiteral("\"%1\"=:__v%2").arg(columnNameIn(m_fields[c], m_db.engine())).arg(c);
-                params.set(QStringLiteral("__v%1").arg(c), stored[c]);
-            }
-            const QString sql = QStringLiteral("update \"%1\" set %2").arg(m_table->name, sets.join(", "))
-                                + whereOfRow(m_original, params);
-            if (m_db.exec(sql, params) == 0)
-                throw Error(kRowGone);
-        }
+        writer.update(m_fields, m_original, names, values);
         if (tx)
             tx->commit();
         storeRow(m_current, stored);
@@ -1065,8 +574,8 @@ void RecordSet::storeRow(int row, const QVariantList &values)
         m_local[localIndex(row)].values = values;
     } else if (!m_plan.keyed) {
         m_plainRows[row] = values;
-    } else if (auto it = m_blocks.find(row / BlockSize); it != m_blocks.end()) {
-        QVariantList &cached = it->rows[row % BlockSize];
+    } else if (BlockCache::Rows *held = m_blocks.find(row / BlockSize)) {
+        QVariantList &cached = (*held)[row % BlockSize];
         // The hidden key columns stay as read: they place the row in the order.
         for (int c = 0; c < values.size() && c < cached.size(); ++c)
             cached[c] = values[c];
@@ -1108,11 +617,7 @@ void RecordSet::remove()
     const QVariantList row = rowValues(m_current);
     if (row.isEmpty())
         throw Error(kRowGone);
-    Params params;
-    if (m_db.exec(QStringLiteral("delete from \"%1\"").arg(m_table->name) + whereOfRow(row, params),
-                  params)
-        == 0)
-        throw Error(kRowGone);
+    RowWriter(m_db, *m_table).remove(m_fields, row);
     const int at = m_current;
     m_state = State::Browse;
     beginRemoveRows({}, at, at);
@@ -1125,19 +630,7 @@ void RecordSet::remove()
             m_plainRows.removeAt(at);
         } else {
             // Rows after it move up one place: their blocks and keys are read again.
-            for (Region &r : m_regions) {
-                if (at >= r.start + r.size) {
-                    continue;
-                } else if (at >= r.start) {
-                    --r.size;
-                    const int local = at - r.start;
-                    r.anchors.removeIf([local](const std::pair<const int &, Key &> &a) {
-                        return a.first >= local;
-                    });
-                } else {
-                    --r.start;
-                }
-            }
+            m_pager.removed(at);
             dropBlocksFrom(at);
         }
     }
@@ -1180,30 +673,11 @@ void RecordSet::setSort(const QString &sort)
         throw;
     }
     if (rowid >= 0 && m_plan.keyed) {
-        const int at = positionOf(key, rowid);
+        const int at = m_pager.positionOf(key, rowid);
         const QVariantList &row = at >= 0 && at < m_count ? rowValues(at) : QVariantList();
         if (!row.isEmpty() && row.last().toLongLong() == rowid)
             setCurrentRow(at);
     }
-}
-
-int RecordSet::positionOf(const QVariant &key, qint64 rowid)
-{
-    if (key.typeId() == QMetaType::Double)
-        return -1;
-    const Region *in = nullptr;
-    for (const Region &r : std::as_const(m_regions))
-        if (r.kind == Region::RowId || (r.kind == Region::NullKeys) == key.isNull())
-            in = &r;
-    if (!in)
-        return -1;
-    // The rows before it are the rows after it read backwards.
-    Params p = m_params;
-    p.set(kInternal + "k", key).set(kInternal + "r", rowid);
-    const Query q = m_db.query(QStringLiteral("select count(*) as \"__n\" from %1 where %2")
-                                   .arg(m_plan.from, regionWhere(*in, !m_desc, true)),
-                               p);
-    return in->start + int(q.integer("__n"));
 }
 
 int RecordSet::rowCount(const QModelIndex &parent) const

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "blockcache.h"
 #include "database.h"
+#include "footersums.h"
+#include "keypager.h"
 #include "schema.h"
+#include "statementshape.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -12,30 +16,13 @@
 
 namespace store {
 
-// How a statement is read: a plain select from one table pages by key; anything else
-// (aggregates, joins, grouping, "limit", an order by more than one column) is read whole.
-struct PagingPlan
-{
-    bool keyed = false;
-    QString select; // the select list as written
-    QString from;   // the table as written
-    QString where;  // the condition as written, or empty
-    QString orderColumn; // the one order-by column, or empty for storage order
-    bool descending = false;
-
-    // A statement without comments, split at its top-level clauses; no database needed.
-    static PagingPlan of(const QString &sql);
-};
-
-// A result set shown in grids and bound to edit dialogs. The set knows its size from a count
-// and reads only the blocks asked for, into a bounded cache. A block continues after the sort
-// key and row id of a neighbouring row already read (the keys of rows read are kept by
-// position), so where two blocks meet, rows another workstation added or deleted meanwhile are
-// neither shown twice nor skipped, and no read lock outlives a fetch. A jump far from every row
-// read (a scroll bar dragged to the middle) starts at the nearest one, or at either end, and
-// skips the rows between. Opened with "select * from <table>" it is updatable: append, edit,
-// post, cancel and delete the current row. A sort ("field" or "field DESC") re-opens the
-// statement with an order by in the database, so text sorts by the database's collation.
+// A result set shown in grids and bound to edit dialogs: the Qt model over the statement's
+// shape, a key pager, a bounded block cache, footer sums and a row writer. The set knows its
+// size from a count and reads only the blocks asked for (see KeyPager, BlockCache); a
+// statement that is no plain select of one table is read whole. Opened with "select * from
+// <table>" it is updatable: append, edit, post, cancel and delete the current row. A sort
+// ("field" or "field DESC") re-opens the statement with an order by in the database, so text
+// sorts by the database's collation.
 class RecordSet : public QAbstractTableModel
 {
     Q_OBJECT
@@ -47,19 +34,14 @@ public:
     explicit RecordSet(Database &db, QObject *parent = nullptr);
     ~RecordSet() override;
 
-    // Every open set on `db` reads its statement again, after the file behind the connection
-    // was replaced: no window keeps rows of the old file. Pending edits are dropped. A set
-    // that cannot be read again is closed and says through fetchFailed that its window must
-    // be opened again.
-    static void reopenAll(Database &db);
-
     void open(const QString &sql, const Params &params = {});
     void requery();
     // Closing keeps the field names, so a grid keeps its column titles over an empty list.
     void close();
     // The fields a set that has never been opened shows (column titles before the first query).
     void setClosedFields(const QStringList &fields);
-    QString sql() const { return m_givenSql; }
+    QString sql() const { return m_sql; }
+    Database &database() const { return m_db; }
     State state() const { return m_state; }
     bool isOpen() const { return m_state != State::Closed; }
     const Table *table() const { return m_table; } // null unless updatable
@@ -79,7 +61,7 @@ public:
     // cannot compute (beyond the range of an amount) leaves sumError() set and the rows shown.
     void setSumFields(const QStringList &fields);
     QVariant sum(const QString &field) const; // stored value; null when no rows or unknown
-    QString sumError() const { return m_sumError; }
+    QString sumError() const { return m_sums.error(); }
 
     // The cursor.
     int currentRow() const { return m_current; }
@@ -124,8 +106,8 @@ public:
     void fetchMore(const QModelIndex &parent = {}) override;
 
     // Blocks read from the database since the set opened (for tests and benchmarks).
-    int blocksRead() const { return m_blocksRead; }
-    int cachedBlocks() const { return int(m_blocks.size()); }
+    int blocksRead() const { return m_pager.stretchesRead(); }
+    int cachedBlocks() const { return m_blocks.size(); }
 
 signals:
     void currentRowChanged(int row);
@@ -134,28 +116,12 @@ signals:
     void fetchFailed(const store::Error &e);
 
 private:
-    // Where a row stands in its part of the order: its sort key (absent when the order is
-    // the row id alone) and its row id.
-    struct Key
-    {
-        QVariant key;
-        qint64 rowid = 0;
-    };
-    // A stretch of the order paged by one key: rows whose sort key is null, rows with a key,
-    // or every row when the order is the row id. Each keeps row keys it has seen by position,
-    // a sparse index that lets a block start next to a row already read.
-    struct Region
-    {
-        enum Kind { RowId, NullKeys, Keys } kind = RowId;
-        int start = 0; // position of its first row in the set
-        int size = 0;
-        QMap<int, Key> anchors; // position in the region -> key of that row
-    };
-    struct Block
-    {
-        QList<QVariantList> rows; // visible values, then the hidden key columns
-        quint64 lastUse = 0;
-    };
+    // Once the data behind the connection are replaced, an open set reads its statement
+    // again: no window keeps rows of the old file. Pending edits are dropped. A set that
+    // cannot be read again is closed and says through fetchFailed that its window must be
+    // opened again.
+    void readAgainAfterReplace();
+
     struct LocalRow // appended here: pending, or posted after the set was counted
     {
         QVariantList values;
@@ -166,55 +132,36 @@ private:
     void openKeyed();
     void resetContents();
     static std::pair<QString, bool> sortOf(const QString &sort); // field, descending
-    QString hiddenColumns() const;
-    bool sortsEveryBlock(const QString &sql, const Params &params); // by the engine's plan
-    void chooseWalk();
-    QString regionWhere(const Region &r, bool desc, bool after) const;
-    QString regionSql(const Region &r, bool reverse, bool after) const;
-    void readRows(const QString &sql, const Params &params, QList<QVariantList> *rows);
-    void noteAnchor(Region &r, int pos, const QVariantList &row);
-    QList<QVariantList> readRegion(Region &r, int from, int count);
-    const Block &block(int b) const; // throws
+    const BlockCache::Rows &block(int b) const; // throws; visible values, then hidden keys
     const QVariantList &rowValues(int row) const; // throws; empty when the row is gone
     void storeRow(int row, const QVariantList &values);
     void dropBlocksFrom(int row);
     QVariant storedAt(int row, int column) const; // edit buffer for the current row
     QString directColumn(const QString &field) const;
-    QStringList directSumFields() const;
+    QList<FooterSums::Item> directSums() const;
+    QString titleOf(const QString &field) const;
     void readCounts(int *count, qint64 *withKey, bool sumsOnly);
-    void readSums(const QString &from, const QStringList &fields, bool direct);
     void readComputedSums();
     QString wholeStatement() const;
     int localIndex(int row) const { return row - m_count; }
-    int positionOf(const QVariant &key, qint64 rowid); // in the order just opened
 
     QVariant converted(int column, const QVariant &v) const;
-    QString whereOfRow(const QVariantList &row, Params &params) const;
     void setState(State s);
 
     Database &m_db;
-    QString m_givenSql; // as opened
-    Params m_givenParams;
-    QString m_sql; // as run
+    QString m_sql;
     Params m_params;
-    PagingPlan m_plan;
+    StatementShape m_plan;
     const Table *m_table = nullptr;   // updatable
     const Table *m_source = nullptr;  // the one table read, when known
     QStringList m_fields;
     QHash<QString, QString> m_aliasOf; // result field -> table column it shows (lower case)
-    int m_hidden = 0;                  // hidden key columns after the visible ones
 
     // Keyed paging.
-    QList<Region> m_regions;
-    QHash<int, Block> m_blocks;
+    KeyPager m_pager;
+    BlockCache m_blocks{CachedBlocks};
     QSet<int> m_failedBlocks;
-    quint64 m_useClock = 0;
-    int m_blocksRead = 0;
     QString m_rowId;    // the row id: SQLite's own, or the server table's auto number
-    QString m_keyExpr;  // the sort expression; empty: the row id
-    bool m_notIndexed = false; // blocks walk the row ids rather than an index of the condition
-    std::pair<qint64, qint64> m_walk; // the row ids the walk keeps within
-    bool m_desc = false;
     // Whole reading (plain statements).
     QList<QVariantList> m_plainRows;
 
@@ -231,9 +178,7 @@ private:
     QString m_sort;
     QHash<QString, QString> m_titles;
     QHash<QString, ColumnType> m_types;
-    QStringList m_sumFields;
-    QHash<QString, QVariant> m_sums;
-    QString m_sumError;
+    FooterSums m_sums;
 };
 
 } // namespace store

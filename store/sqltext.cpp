@@ -68,14 +68,34 @@ PositionalSql toPositional(const QString &sql)
     return out;
 }
 
-namespace {
-struct Token
+QString withoutComments(const QString &sql)
 {
-    qsizetype start, end;
-    int depth;
-    QString word; // lower case; empty for anything that is not a bare word
-    QChar symbol; // ( ) , ; for those, else null
-};
+    QString out = sql;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            i = skipQuoted(sql, i, c);
+        } else if (c == u'[') {
+            i = skipQuoted(sql, i, u']');
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                out[i++] = u' ';
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype end = close < 0 ? n : close + 2;
+            while (i < end)
+                out[i++] = u' ';
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+namespace {
+using Token = SqlToken;
 
 QList<Token> tokens(const QString &sql)
 {
@@ -203,6 +223,10 @@ QString nameOf(const QString &sql, const Token &t)
     return {};
 }
 } // namespace
+
+QList<SqlToken> sqlTokens(const QString &sql) { return tokens(withoutComments(sql)); }
+
+QString sqlName(const QString &sql, const SqlToken &t) { return nameOf(sql, t); }
 
 QStringList namesIn(const QString &sql)
 {

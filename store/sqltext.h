@@ -32,4 +32,22 @@ QStringList namesIn(const QString &sql);
 // update and table.
 QStringList tablesIn(const QString &sql);
 
+// The statement with its comments blanked out, every other character in its place.
+QString withoutComments(const QString &sql);
+
+// One token of a statement: a bare word (lower case in `word`), a quoted text or name, a
+// parenthesis, comma or semicolon (in `symbol`), or any other character. `depth` counts the
+// parentheses it stands in (a parenthesis itself counts as outside).
+struct SqlToken
+{
+    qsizetype start, end;
+    int depth;
+    QString word;
+    QChar symbol;
+};
+// The tokens of a statement without comments (see withoutComments).
+QList<SqlToken> sqlTokens(const QString &sql);
+// The name a token stands for, quotes taken off; empty for a token that is no name.
+QString sqlName(const QString &sql, const SqlToken &t);
+
 } // namespace store

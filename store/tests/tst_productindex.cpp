@@ -52,6 +52,13 @@ QList<qint64> idsOf(RecordSet &rs)
     return ids;
 }
 
+// Opens a product search as the searching windows do: through the index.
+void openSearch(RecordSet &rs, const QString &sql, const Params &params)
+{
+    const IndexedStatement run = throughProductIndex(rs.database(), sql, params);
+    rs.open(run.sql, run.params);
+}
+
 Params paramsFor(const QString &sql, const QString &text)
 {
     const QString like = u'%' + text + u'%';
@@ -148,9 +155,8 @@ private slots:
         const QList<qint64> plain = idsOf(f.db().query(asSqlite, params));
         QCOMPARE(plain.size(), rows);
         RecordSet rs(f.db());
-        rs.open(sql, params);
+        openSearch(rs, sql, params);
         QCOMPARE(idsOf(rs), plain);
-        QCOMPARE(rs.sql(), sql);
     }
 
     // The list reads the rows the index names: a row the index has forgotten is not shown.
@@ -162,9 +168,12 @@ private slots:
         f.db().exec("insert into 产品搜索 (产品搜索, rowid, 条形码, 品名, 商品编号) "
                     "select 'delete', rowid, 条形码, 品名, 商品编号 from 产品列表 where 条形码='123'");
         RecordSet rs(f.db());
-        rs.open(kCodeBox, {{"条形码", "%123%"}});
+        openSearch(rs, kCodeBox, {{"条形码", "%123%"}});
         QCOMPARE(rs.rowCount(), 2);
-        rs.open(kCodeBox, {{"条形码", "%12%"}});
+        openSearch(rs, kCodeBox, {{"条形码", "%12%"}});
+        QCOMPARE(rs.rowCount(), 3);
+        // A statement opened as it is reads the table itself.
+        rs.open(kCodeBox, {{"条形码", "%123%"}});
         QCOMPARE(rs.rowCount(), 3);
     }
 
@@ -182,11 +191,11 @@ private slots:
         const Params params{{"条形码", "%123%"}};
         const QList<qint64> plain = idsOf(f.db().query(kCodeBox, params));
         RecordSet rs(f.db());
-        rs.open(kCodeBox, params);
+        openSearch(rs, kCodeBox, params);
         QVERIFY(throughProductIndex(f.db(), kCodeBox, params).indexed);
         QCOMPARE(idsOf(rs), plain);
         const Params all{{"条形码", "%690%"}};
-        rs.open(kCodeBox, all);
+        openSearch(rs, kCodeBox, all);
         QCOMPARE(rs.rowCount(), 700);
         QCOMPARE(idsOf(rs), idsOf(f.db().query(kCodeBox, all)));
     }
@@ -197,7 +206,7 @@ private slots:
         addCatalogue(f.db());
         auto found = [&](const QString &code) {
             RecordSet rs(f.db());
-            rs.open(kCodeBox, {{"条形码", u'%' + code + u'%'}});
+            openSearch(rs, kCodeBox, {{"条形码", u'%' + code + u'%'}});
             return idsOf(rs);
         };
         addProduct(f.db(), "芬达", "6955555500001", "SP0009");
@@ -248,7 +257,7 @@ private slots:
         verifyIndexInStep(f.db());
         QVERIFY(throughProductIndex(f.db(), kCodeBox, params).indexed);
         RecordSet rs(f.db());
-        rs.open(kCodeBox, params);
+        openSearch(rs, kCodeBox, params);
         QCOMPARE(idsOf(rs), idsOf(f.db().query(kCodeBox, params)));
 
         QList<std::pair<qint64, qint64>> heard;

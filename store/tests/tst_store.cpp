@@ -1,8 +1,10 @@
+#include "store/blockcache.h"
 #include "store/datamodule.h"
 #include "store/dates.h"
 #include "store/inifile.h"
 #include "store/newshop.h"
 #include "store/recordset.h"
+#include "store/rowwriter.h"
 #include "store/schema.h"
 #include "store/settings.h"
 #include "testsupport/testmain.h"
@@ -884,41 +886,171 @@ private slots:
         QCOMPARE(toMoney(rs.sum("数量")).toString(), QString("3"));
     }
 
-    void pagingPlan_data()
+    void statementShape_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("keyed");
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("order");
-        QTest::newRow("plain") << "select * from 产品列表" << true << "" << "";
+        QTest::addColumn<QString>("alias"); // "field=column", or empty
+        QTest::newRow("plain") << "select * from 产品列表" << true << "" << "" << "";
         QTest::newRow("where and order")
             << "select * from 销售明细表 where 1=1 and 日期时间 between :sj1 and :sj2 order by 编号 desc"
-            << true << "1=1 and 日期时间 between :sj1 and :sj2" << "编号";
+            << true << "1=1 and 日期时间 between :sj1 and :sj2" << "编号" << "";
         QTest::newRow("comment and semicolon")
-            << "select * from 产品列表 -- every product\n where 品名 like :p; " << true << "品名 like :p" << "";
+            << "select * from 产品列表 -- every product\n where 品名 like :p; " << true << "品名 like :p"
+            << "" << "";
         QTest::newRow("order by inside a subquery")
             << "select * from 区域 where 区域 in (select 区域 from 区域 order by 区域 limit 3)" << true
-            << "区域 in (select 区域 from 区域 order by 区域 limit 3)" << "";
+            << "区域 in (select 区域 from 区域 order by 区域 limit 3)" << "" << "";
         QTest::newRow("words in quotes") << "select * from 区域 where 区域 = 'a join b'" << true
-                                         << "区域 = 'a join b'" << "";
-        QTest::newRow("aggregate") << "select sum(金额合计) as cc from 销售明细表" << false << "" << "";
-        QTest::newRow("limit") << "select * from 产品列表 limit 5" << false << "" << "";
-        QTest::newRow("join") << "select * from 产品列表 a join 库存总表 b on a.品名=b.品名" << false << "" << "";
-        QTest::newRow("two order columns") << "select * from 区域 order by 区域, rowid" << false << "" << "";
-        QTest::newRow("group") << "select 品名 from 产品列表 group by 品名" << false << "" << "";
+                                         << "区域 = 'a join b'" << "" << "";
+        QTest::newRow("quoted order column")
+            << "select * from \"区域\" order by \"区域\" ASC" << true << "" << "区域" << "";
+        QTest::newRow("alias") << "select 品名, 金额合计 as 合计 from 销售明细表" << true << "" << ""
+                               << "合计=金额合计";
+        QTest::newRow("alias without as, in a subquery's select")
+            << "select 品名 名称 from 产品列表 where 品名 in (select max(品名) m from 产品列表)"
+            << true << "品名 in (select max(品名) m from 产品列表)" << "" << "名称=品名";
+        QTest::newRow("aggregate") << "select sum(金额合计) as cc from 销售明细表" << false << "" << ""
+                                   << "cc=金额合计";
+        QTest::newRow("distinct") << "select distinct 品名 from 产品列表" << false << "" << "" << "";
+        QTest::newRow("limit") << "select * from 产品列表 limit 5" << false << "" << "" << "";
+        QTest::newRow("limit after a condition")
+            << "select * from 产品列表 where 1=1 limit 5" << false << "" << "" << "";
+        QTest::newRow("join") << "select * from 产品列表 a join 库存总表 b on a.品名=b.品名" << false
+                              << "" << "" << "";
+        QTest::newRow("two tables") << "select * from 产品列表, 库存总表" << false << "" << "" << "";
+        QTest::newRow("two order columns") << "select * from 区域 order by 区域, rowid" << false << ""
+                                           << "" << "";
+        QTest::newRow("order with nulls") << "select * from 区域 order by 区域 nulls last" << false
+                                          << "" << "" << "";
+        QTest::newRow("group") << "select 品名 from 产品列表 group by 品名" << false << "" << "" << "";
     }
-    void pagingPlan()
+    void statementShape()
     {
         QFETCH(QString, sql);
         QFETCH(bool, keyed);
         QFETCH(QString, where);
         QFETCH(QString, order);
-        const PagingPlan p = PagingPlan::of(sql);
+        QFETCH(QString, alias);
+        const StatementShape p = StatementShape::of(sql);
         QCOMPARE(p.keyed, keyed);
         if (keyed) {
             QCOMPARE(p.where, where);
             QCOMPARE(p.orderColumn, order);
         }
+        if (!alias.isEmpty())
+            QCOMPARE(p.aliases.value(alias.section(u'=', 0, 0)), alias.section(u'=', 1));
+    }
+
+    // The block used longest ago makes room; reading a block counts as a use.
+    void blockCacheKeepsItsBound()
+    {
+        BlockCache cache(3);
+        for (int b = 0; b < 3; ++b)
+            cache.insert(b, {{b}});
+        QVERIFY(cache.find(0));
+        cache.insert(7, {{7}});
+        QCOMPARE(cache.size(), 3);
+        QVERIFY(cache.contains(0) && !cache.contains(1) && cache.contains(2) && cache.contains(7));
+        // Holding a block again replaces it without pushing another out.
+        cache.insert(2, {{20}});
+        QCOMPARE(cache.size(), 3);
+        QCOMPARE(cache.find(2)->first().first().toInt(), 20);
+        for (int b = 10; b < 100; ++b)
+            cache.insert(b, {});
+        QCOMPARE(cache.size(), 3);
+        QVERIFY(cache.contains(99) && cache.contains(98) && cache.contains(97));
+        cache.dropFrom(98);
+        QCOMPARE(cache.size(), 1);
+        QVERIFY(cache.contains(97));
+    }
+
+    // A table without an auto number: the row is found by every value it was read with, one
+    // of two alike rows is changed, and a row changed meanwhile is not written over.
+    void rowWriterWritesTheRowAsRead()
+    {
+        ShopFixture f;
+        RowWriter writer(f.db(), *findTable("库存总表"));
+        const QStringList fields{"品名", "当前库存"};
+        writer.insert(fields, {"可乐", QVariant::fromValue(Money::fromInt(5))});
+        writer.insert(fields, {"可乐", QVariant::fromValue(Money::fromInt(5))});
+        const auto read = [&] {
+            Query q = f.db().query("select * from 库存总表 where 品名='可乐' order by 当前库存");
+            QVariantList row;
+            for (const QString &field : q.fieldNames())
+                row << q.value(field);
+            return std::make_pair(q.fieldNames(), row);
+        };
+        const auto [names, row] = read();
+        writer.update(names, row, {"当前库存"}, {QVariant::fromValue(Money::fromInt(7))});
+        Query q = f.db().query("select 当前库存 from 库存总表 order by 当前库存");
+        QCOMPARE(q.money("当前库存"), Money::fromInt(5));
+        q.next();
+        QCOMPARE(q.money("当前库存"), Money::fromInt(7));
+
+        f.db().exec("update 库存总表 set 当前库存=当前库存+1");
+        QVERIFY_THROWS_EXCEPTION(Error, writer.update(names, row, {"当前库存"}, {QVariant()}));
+        QVERIFY_THROWS_EXCEPTION(Error, writer.remove(names, row));
+        QCOMPARE(f.db().query("select count(*) as n from 库存总表 where 当前库存 is null")
+                     .integer("n"), 0);
+        const auto [names2, row2] = read();
+        writer.remove(names2, row2);
+        QCOMPARE(f.db().query("select count(*) as n from 库存总表").integer("n"), 1);
+    }
+
+    void rowWriterStoresTypedText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("refusal");
+        const auto t = [](ColumnType c) { return int(c); };
+        QTest::newRow("amount") << t(ColumnType::Currency) << " 12.5 "
+                                << QVariant::fromValue(Money::parse("12.5")) << "";
+        QTest::newRow("empty amount") << t(ColumnType::Currency) << " " << QVariant() << "";
+        QTest::newRow("bad amount") << t(ColumnType::Currency) << "12元" << QVariant()
+                                    << "“字段”必须是数字，“12元”不是有效的数字";
+        QTest::newRow("whole number") << t(ColumnType::Integer) << "42" << QVariant(qint64(42)) << "";
+        QTest::newRow("bad whole number") << t(ColumnType::Integer) << "4.2" << QVariant()
+                                          << "“字段”必须是整数，“4.2”不是有效的整数";
+        QTest::newRow("date keeps the day") << t(ColumnType::Date) << "2026-03-01 13:14:15"
+                                            << QVariant("2026-03-01 00:00:00") << "";
+        QTest::newRow("text") << t(ColumnType::Text) << " a " << QVariant(" a ") << "";
+    }
+    void rowWriterStoresTypedText()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, refusal);
+        try {
+            const QVariant v = RowWriter::stored("字段", ColumnType(type), typed);
+            QVERIFY(refusal.isEmpty());
+            if (stored.userType() == qMetaTypeId<Money>())
+                QCOMPARE(v.value<Money>(), stored.value<Money>());
+            else
+                QCOMPARE(v, stored);
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), refusal);
+        }
+    }
+
+    void updatableTable_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("plain") << "select * from 产品列表 where 品名 like :p" << "产品列表";
+        QTest::newRow("quoted") << " SELECT * FROM \"区域\" order by 区域" << "区域";
+        QTest::newRow("columns") << "select 品名 from 产品列表" << "";
+        QTest::newRow("no select") << "delete from 产品列表" << "";
+    }
+    void updatableTable()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QCOMPARE(StatementShape::updatableTable(sql), table);
     }
 
     // Statements that are no plain select of one table are read whole, and sort by
