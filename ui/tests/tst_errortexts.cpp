@@ -82,7 +82,8 @@ private slots:
             QFAIL("the engine took it");
         } catch (const store::Error &e) {
             QCOMPARE(e.kind(), kind);
-            QVERIFY(!e.code().isEmpty());
+            // A server's sum beyond an amount is caught by us when read, without an engine code.
+            QVERIFY(!e.code().isEmpty() || e.kind() == ErrorKind::Overflow);
             QCOMPARE(ui::explainError(e).advice, advice);
         }
         QVERIFY(!ui::guarded(nullptr, [&] { f.db().query(sql); }));
