@@ -19,17 +19,6 @@ Money lineCost(Money unitCost, Money quantity)
     return Money::mulDiv({unitCost, quantity}, Money::fromInt(1));
 }
 
-Money costNow(Database &db, const QString &name, const QString &barcode)
-{
-    const Query stock = db.query(QStringLiteral("select 单位成本 from 库存总表 where 品名=:品名"),
-                                 {{"品名", name}});
-    if (!stock.isEmpty() && !stock.isNull("单位成本"))
-        return stock.money("单位成本");
-    const Query product = db.query(
-        QStringLiteral("select 成本 from 产品列表 where 条形码=:条形码"), {{"条形码", barcode}});
-    return product.isEmpty() ? Money() : product.money("成本");
-}
-
 void recordCollection(Database &db, const BillCollection &c)
 {
     db.exec(QStringLiteral("insert into 签单收款记录 (销售单号,收款时间,操作员,工作站,收款方式,"
