@@ -87,7 +87,8 @@ QList<std::optional<Money>> sellAll(Database &db, const QList<SaleMove> &lines)
 {
     struct Row
     {
-        QString name; // as stored, or as the first line spells a new one
+        QString key;  // the name as stored, which the update finds the row by
+        QString name; // as the last line spells it: a sale writes its own spelling
         std::optional<Money> unitCost;
         Money onHand, value;
         bool stored = false;
@@ -117,7 +118,8 @@ QList<std::optional<Money>> sellAll(Database &db, const QList<SaleMove> &lines)
             if (byName.contains(key))
                 continue; // the first row of a name is the one a sale moves
             Row r;
-            r.name = q.text("品名");
+            r.key = q.text("品名");
+            r.name = r.key;
             if (!q.isNull("单位成本"))
                 r.unitCost = q.money("单位成本");
             r.onHand = q.money("当前库存");
@@ -141,6 +143,7 @@ QList<std::optional<Money>> sellAll(Database &db, const QList<SaleMove> &lines)
             rows << r;
         }
         Row &r = rows[*it];
+        r.name = l.name;
         costs << r.unitCost;
         r.value += r.unitCost.value_or(Money()) * -l.quantity;
         r.onHand -= l.quantity;
@@ -155,21 +158,23 @@ QList<std::optional<Money>> sellAll(Database &db, const QList<SaleMove> &lines)
             added << QVariantList{r.name, QVariant::fromValue(r.onHand), QVariant::fromValue(r.value)};
     }
     for (qsizetype from = 0; from < stored.size(); from += kChunk) {
-        QString onHand, value;
+        QString spelling, onHand, value;
         QStringList keys;
         store::Params p;
         for (qsizetype i = from; i < std::min(from + kChunk, stored.size()); ++i) {
             const QString n = QString::number(i - from);
+            spelling += QStringLiteral(" when :k%1 then cast(:s%1 as text)").arg(n);
             onHand += QStringLiteral(" when :k%1 then cast(:a%1 as numeric)").arg(n);
             value += QStringLiteral(" when :k%1 then cast(:b%1 as numeric)").arg(n);
             keys << QStringLiteral(":k") + n;
-            p.add(QStringLiteral("k") + n, stored[i]->name)
+            p.add(QStringLiteral("k") + n, stored[i]->key)
+                .add(QStringLiteral("s") + n, stored[i]->name)
                 .add(QStringLiteral("a") + n, QVariant::fromValue(stored[i]->onHand))
                 .add(QStringLiteral("b") + n, QVariant::fromValue(stored[i]->value));
         }
-        db.exec(QStringLiteral("update 库存总表 set 当前库存=case 品名%1 end, 库存总额=case 品名%2 end "
-                               "where 品名 in (%3)")
-                    .arg(onHand, value, keys.join(u',')),
+        db.exec(QStringLiteral("update 库存总表 set 品名=case 品名%1 end, 当前库存=case 品名%2 end, "
+                               "库存总额=case 品名%3 end where 品名 in (%4)")
+                    .arg(spelling, onHand, value, keys.join(u',')),
                 p);
     }
     db.insertRows(QStringLiteral("库存总表"),

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <optional>
 #include <QSqlError>
 
 namespace store {
@@ -202,6 +204,7 @@ void Database::requireWritable() const { m_dialect->requireWritable(handle(), m_
 void Database::close()
 {
     m_lost = false;
+    m_dialect->closing(m_name);
     m_cache.clear();
     m_recent.clear();
     m_inTransaction = false;
@@ -272,15 +275,27 @@ std::shared_ptr<Database::Prepared> Database::run(const QString &sql, const Para
     // A connection lost earlier is opened again on the next statement.
     if (m_lost && !isOpen())
         reconnect(false);
-    std::shared_ptr<Prepared> p = prepare(sql);
-    QVariantList values;
-    values.reserve(p->names.size());
-    for (const QString &name : std::as_const(p->names))
-        values << m_dialect->toEngine(params.value(name));
-    if (p->statement->exec(values))
-        return p;
-    const Error e = errorOf(p->statement->error(), Stage::Run, sql);
-    p->statement->finish();
+    std::optional<Error> failure;
+    std::shared_ptr<Prepared> p;
+    try {
+        p = prepare(sql);
+    } catch (const Error &e) {
+        // Preparing on a server is an exchange with it too.
+        if (!m_dialect->reconnects() || e.kind() != ErrorKind::ConnectionLost)
+            throw;
+        failure = e;
+    }
+    if (p) {
+        QVariantList values;
+        values.reserve(p->names.size());
+        for (const QString &name : std::as_const(p->names))
+            values << m_dialect->toEngine(params.value(name));
+        if (p->statement->exec(values))
+            return p;
+        failure = errorOf(p->statement->error(), Stage::Run, sql);
+        p->statement->finish();
+    }
+    const Error e = *failure;
     // Outside a transaction the statement goes again on a new connection; inside one the
     // transaction is gone with the connection, and the caller hears so.
     if (m_dialect->reconnects() && e.kind() == ErrorKind::ConnectionLost) {

@@ -29,6 +29,8 @@ public:
     // says and sets the session up; throws Error. `file` receives the database file, if any.
     virtual QSqlDatabase open(const QString &connectionName, const QString &connectionString,
                               QString *file) const = 0;
+    // The connection is about to close: its prepared statements go with it.
+    virtual void closing(const QString &connectionName) const { Q_UNUSED(connectionName) }
     // Throws, in words a shop can act on, when the open database cannot be written.
     virtual void requireWritable(const QSqlDatabase &db, const QString &file) const = 0;
 

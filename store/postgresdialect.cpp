@@ -4,6 +4,7 @@
 #include "schema.h"
 #include "sqltext.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -183,6 +184,187 @@ private:
     bool m_read = false;
 };
 
+// Each open of a connection name counts up, so a statement prepared on an earlier connection
+// of the name is never deallocated on a later one.
+QHash<QString, quint64> &generations()
+{
+    static QHash<QString, quint64> g;
+    return g;
+}
+
+// Type numbers of the server's built-in types the rows carry.
+enum : Oid {
+    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+    kFloat8 = 701, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700
+};
+
+// A statement prepared on the server once per connection and run with its values bound as
+// parameters: one round trip per run, no parsing or planning again. A parameter's type is the
+// one the server infers from where it stands, as it would for a quoted literal.
+class PreparedStatement final : public Statement
+{
+public:
+    PreparedStatement(const QSqlDatabase &db, PGconn *conn, QByteArray name, int params)
+        : m_connection(db.connectionName()), m_generation(generations().value(m_connection)),
+          m_conn(conn), m_name(std::move(name)), m_params(params)
+    {
+    }
+    ~PreparedStatement() override
+    {
+        finish();
+        // Only on the connection it was prepared on, while that is still open.
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (generations().value(m_connection) == m_generation && db.isOpen() && connOf(db) == m_conn
+            && PQstatus(m_conn) == CONNECTION_OK)
+            PQclear(PQexec(m_conn, QByteArray("DEALLOCATE " + m_name).constData()));
+    }
+
+    bool exec(const QVariantList &values) override
+    {
+        finish();
+        m_error = QSqlError();
+        QList<QByteArray> texts(m_params);
+        QList<const char *> ptrs(m_params, nullptr);
+        for (int i = 0; i < m_params && i < values.size(); ++i) {
+            const QVariant &v = values[i];
+            if (v.isNull())
+                continue;
+            texts[i] = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            ptrs[i] = texts[i].constData();
+        }
+        m_res = PQexecPrepared(m_conn, m_name.constData(), m_params,
+                               m_params ? ptrs.constData() : nullptr, nullptr, nullptr, 0);
+        const ExecStatusType st = m_res ? PQresultStatus(m_res) : PGRES_FATAL_ERROR;
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            m_error = errorFrom(m_conn, m_res);
+            finish();
+            return false;
+        }
+        m_row = 0;
+        return true;
+    }
+    QStringList fields() const override
+    {
+        QStringList out;
+        if (!m_res)
+            return out;
+        // A column made in lower case on the server is named as the schema spells it.
+        for (int i = 0; i < PQnfields(m_res); ++i)
+            out << schemaSpelling(QString::fromUtf8(PQfname(m_res, i)));
+        return out;
+    }
+    bool next(QVariantList &row) override
+    {
+        if (!m_res || m_row >= PQntuples(m_res))
+            return false;
+        const int n = PQnfields(m_res);
+        row.clear();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << valueAt(m_row, i);
+        ++m_row;
+        return true;
+    }
+    int affected() const override { return m_res ? atoi(PQcmdTuples(m_res)) : 0; }
+    QSqlError error() const override { return m_error; }
+    void finish() override
+    {
+        if (m_res)
+            PQclear(m_res);
+        m_res = nullptr;
+    }
+
+    static QSqlError errorFrom(PGconn *conn, PGresult *res)
+    {
+        const char *text = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+        const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        return QSqlError(QStringLiteral("无法执行语句"), QString::fromUtf8(text).trimmed(),
+                         QSqlError::StatementError, state ? QString::fromUtf8(state) : QString());
+    }
+
+private:
+    // What SQLite would hand over: a decimal as plain text without trailing zeros, a
+    // timestamp as its text, so the readers and grids see the same values on either engine.
+    QVariant valueAt(int r, int c) const
+    {
+        const Oid type = PQftype(m_res, c);
+        if (PQgetisnull(m_res, r, c))
+            return QVariant(QMetaType::fromType<QString>());
+        const char *raw = PQgetvalue(m_res, r, c);
+        switch (type) {
+        case kBool: return QVariant(raw[0] == 't');
+        case kInt2:
+        case kInt4:
+        case kOid: return QVariant(atoi(raw));
+        case kInt8: return QVariant(qlonglong(strtoll(raw, nullptr, 10)));
+        case kNumeric:
+        case kFloat4:
+        case kFloat8: {
+            const QString t = plainDecimal(QString::fromLatin1(raw));
+            // A sum beyond the range of an amount fails as SQLite's integer sum does.
+            if (!Money::tryParse(t))
+                throw Error(QStringLiteral("合计%1超出金额范围").arg(t), ErrorKind::Overflow);
+            return t;
+        }
+        case kTimestamp: return QString::fromLatin1(raw, std::min<qsizetype>(19, qstrlen(raw)));
+        case kTimestampTz: {
+            QString t = QString::fromLatin1(raw);
+            t.replace(u' ', u'T');
+            if (t.size() > 3 && (t[t.size() - 3] == u'+' || t[t.size() - 3] == u'-'))
+                t += QStringLiteral(":00");
+            return dateTimeToDb(QDateTime::fromString(t, Qt::ISODateWithMs).toLocalTime());
+        }
+        case kDate: return QString::fromLatin1(raw) + QStringLiteral(" 00:00:00");
+        case kBytea: {
+            size_t len = 0;
+            unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(raw), &len);
+            const QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(len));
+            PQfreemem(bytes);
+            return out;
+        }
+        default: return QString::fromUtf8(raw, PQgetlength(m_res, r, c));
+        }
+    }
+
+    QString m_connection;
+    quint64 m_generation;
+    PGconn *m_conn;
+    QByteArray m_name;
+    int m_params;
+    PGresult *m_res = nullptr;
+    int m_row = 0;
+    QSqlError m_error;
+};
+
+// Prepares `sql` ("$1" marks) on the server; inside a transaction within a savepoint, so a
+// statement the server cannot type leaves the transaction as it was. Null with `error` set
+// when the server refused it.
+std::unique_ptr<Statement> prepareOnServer(const QSqlDatabase &db, PGconn *conn,
+                                           const QByteArray &sql, int params, QSqlError *error,
+                                           QString *sqlstate)
+{
+    static quint64 counter = 0;
+    const QByteArray name = "shop_" + QByteArray::number(++counter);
+    const bool inTransaction = PQtransactionStatus(conn) == PQTRANS_INTRANS;
+    if (inTransaction)
+        PQclear(PQexec(conn, "SAVEPOINT shop_prepare"));
+    PGresult *res = PQprepare(conn, name.constData(), sql.constData(), params, nullptr);
+    const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+    if (!ok) {
+        *error = PreparedStatement::errorFrom(conn, res);
+        *sqlstate = error->nativeErrorCode();
+    }
+    PQclear(res);
+    if (inTransaction) {
+        if (!ok)
+            PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT shop_prepare"));
+        PQclear(PQexec(conn, "RELEASE SAVEPOINT shop_prepare"));
+    }
+    if (!ok)
+        return nullptr;
+    return std::make_unique<PreparedStatement>(db, conn, name, params);
+}
+
 class PostgresDialect final : public Dialect
 {
 public:
@@ -206,6 +388,7 @@ public:
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
         // NUMERIC arrives as its decimal text, never through a double.
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ++generations()[name];
         if (!db.open()) {
             const QSqlError e = db.lastError();
             const ErrorKind kind = whyNoServer(cs);
@@ -229,6 +412,8 @@ public:
         return db;
     }
 
+    void closing(const QString &name) const override { ++generations()[name]; }
+
     // A server says so at the first write, in its own words.
     void requireWritable(const QSqlDatabase &, const QString &) const override {}
 
@@ -238,6 +423,26 @@ public:
         // The server is told to place empty values and read a like's pattern as SQLite does.
         PositionalSql pos = toPositional(withPlainLike(withNullsFirst(sql)));
         *names = pos.names;
+        PGconn *conn = connOf(db);
+        if (conn) {
+            QString text;
+            text.reserve(pos.sql.size() + pos.marks.size() * 4);
+            qsizetype at = 0;
+            for (qsizetype i = 0; i < pos.marks.size(); ++i) {
+                text += QStringView(pos.sql).mid(at, pos.marks[i] - at);
+                text += u'$' + QString::number(i + 1);
+                at = pos.marks[i] + 1;
+            }
+            text += QStringView(pos.sql).mid(at);
+            QSqlError error;
+            QString state;
+            if (auto s = prepareOnServer(db, conn, text.toUtf8(), int(pos.marks.size()), &error, &state))
+                return s;
+            // A parameter whose type nothing around it tells ("? is null") goes into the text as
+            // a quoted literal of no type, which the server reads as text.
+            if (state != u"42P18")
+                throw errorOf(db, error, Stage::Prepare, sql);
+        }
         return std::make_unique<LiteralStatement>(db, std::move(pos));
     }
 
