@@ -401,6 +401,9 @@ public:
         for (const QString &set :
              {QStringLiteral("SET lock_timeout = %1").arg(Database::BusyTimeoutMs),
               QStringLiteral("SET client_min_messages = warning"),
+              // A prepared statement is planned for the values of each run: a search's
+              // pattern decides whether an index helps, and a generic plan cannot know it.
+              QStringLiteral("SET plan_cache_mode = force_custom_plan"),
               QStringLiteral("SET standard_conforming_strings = on")}) {
             if (!q.exec(set)) {
                 const Error e = errorOf(db, q.lastError(), Stage::Open, {});
