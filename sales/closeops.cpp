@@ -20,16 +20,6 @@ Money lineCost(Money unitCost, Money quantity)
     return Money::mulDiv({unitCost, quantity}, Money::fromInt(1));
 }
 
-Money costNow(Database &db, const QString &name, const QString &barcode)
-{
-    const Query level = db.query(QStringLiteral("select 单位成本 from 库存总表 where 品名=:品名"),
-                                 {{"品名", name}});
-    if (!level.isEmpty() && !level.isNull("单位成本"))
-        return level.money("单位成本");
-    const std::optional<stock::ProductHit> product = stock::productByBarcode(db, barcode);
-    return product ? product->cost : Money();
-}
-
 void recordCollection(Database &db, const BillCollection &c)
 {
     db.exec(QStringLiteral("insert into 签单收款记录 (销售单号,收款时间,操作员,工作站,收款方式,"

@@ -22,10 +22,6 @@ inline const QString kModeCombined = QStringLiteral("联合结账");
 // The cost a sale line takes out of stock: unit cost × quantity, rounded once.
 Money lineCost(Money unitCost, Money quantity);
 
-// The unit cost of a product at this moment: its stock row's moving average, or the
-// catalogue's 成本 where the name has no stock row yet.
-Money costNow(store::Database &db, const QString &name, const QString &barcode);
-
 // One signed bill collected, as the collection desk takes it.
 struct BillCollection
 {

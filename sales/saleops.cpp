@@ -8,6 +8,11 @@
 #include "store/dailynumber.h"
 #include "store/runtime.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
 
 namespace sales {
 
@@ -74,13 +79,38 @@ void takeStoredValue(Database &db, const QString &card, Money amount)
     members::spendStoredValue(db, card, amount);
 }
 
-const QString kInsertSaleRow = QStringLiteral(
-    "insert into 销售明细表 (品名,规格型号,条形码,计量单位,销售价,销售单号,数量,金额合计,操作员,"
-    "日期时间,账户支付,现金收入,代金卷,信用卡收取,收款方式,折后金额,签单人,打折,会员卡号,"
-    "成本价,成本金额)"
-    " values (:品名,:规格型号,:条形码,:计量单位,:销售价,:销售单号,:数量,:金额合计,:操作员,"
-    ":日期时间,:账户支付,:现金收入,:代金卷,:信用卡收取,:收款方式,:折后金额,:签单人,:打折,:会员卡号,"
-    ":成本价,:成本金额)");
+// A barcode as the stored "=" compares it: ASCII letters without case.
+QString foldedCode(const QString &code)
+{
+    QString out = code;
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+// The catalogue's 成本 of the first product with each barcode, the cost of a line whose name
+// has no stock row (or one without a cost) yet; a barcode no product has is missing.
+QHash<QString, Money> costsOfProducts(Database &db, const QStringList &barcodes)
+{
+    QHash<QString, Money> costs;
+    constexpr qsizetype chunk = 400;
+    for (qsizetype from = 0; from < barcodes.size(); from += chunk) {
+        QStringList marks;
+        Params p;
+        for (qsizetype i = from; i < std::min(from + chunk, barcodes.size()); ++i) {
+            marks << QStringLiteral(":c%1").arg(i - from);
+            p.add(QStringLiteral("c%1").arg(i - from), barcodes[i]);
+        }
+        Query q = db.query(QStringLiteral("select 条形码, 成本 from 产品列表 where 条形码 in (%1)")
+                               .arg(marks.join(u',')),
+                           p);
+        for (q.first(); !q.eof(); q.next())
+            if (!costs.contains(foldedCode(q.text("条形码"))))
+                costs.insert(foldedCode(q.text("条形码")), q.money("成本"));
+    }
+    return costs;
+}
 
 QString modeWhenSold(const Query &row)
 {
@@ -158,28 +188,37 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
         break;
     }
 
-    for (const SaleLine &l : std::as_const(done.lines)) {
-        // The cost the line leaves stock at; a later stock-in does not change this sale's margin.
-        const Money unitCost = costNow(db, l.name, l.barcode);
-        stock::sell(db, l.name, l.quantity);
-        Params row = pay;
-        row.set("成本价", unitCost).set("成本金额", lineCost(unitCost, l.quantity));
-        row.set("品名", l.name)
-            .set("规格型号", l.model)
-            .set("条形码", l.barcode)
-            .set("计量单位", l.unit)
-            .set("销售价", l.price)
-            .set("销售单号", done.saleNo)
-            .set("数量", l.quantity)
-            .set("金额合计", l.amount)
+    // Each line's cost as it leaves stock; a later stock-in does not change this sale's margin.
+    QList<stock::SaleMove> moves;
+    for (const SaleLine &l : std::as_const(done.lines))
+        moves << stock::SaleMove{l.name, l.quantity};
+    const QList<std::optional<Money>> costs = stock::sellAll(db, moves);
+    QStringList uncosted;
+    for (qsizetype i = 0; i < costs.size(); ++i)
+        if (!costs[i])
+            uncosted << done.lines[i].barcode;
+    const QHash<QString, Money> productCosts = costsOfProducts(db, uncosted);
+
+    static const QStringList columns = {
+        "品名", "规格型号", "条形码", "计量单位", "销售价", "销售单号", "数量", "金额合计", "操作员",
+        "日期时间", "账户支付", "现金收入", "代金卷", "信用卡收取", "收款方式", "折后金额", "签单人",
+        "打折", "会员卡号", "成本价", "成本金额"};
+    QList<QVariantList> rows;
+    rows.reserve(done.lines.size());
+    for (qsizetype i = 0; i < done.lines.size(); ++i) {
+        const SaleLine &l = done.lines[i];
+        const Money unitCost = costs[i] ? *costs[i] : productCosts.value(foldedCode(l.barcode));
+        rows << QVariantList{
+            l.name, l.model, l.barcode, l.unit, l.price, done.saleNo, l.quantity, l.amount,
             // The basket leaves the operator empty; the sale is the logged-in cashier's.
-            .set("操作员", l.operatorName.isEmpty() ? caozuoyuan : l.operatorName)
-            .set("日期时间", now)
-            .set("折后金额", done.total)
-            .set("打折", l.rate)
-            .set("会员卡号", sale.card.isEmpty() ? QVariant() : QVariant(sale.card));
-        db.exec(kInsertSaleRow, row);
+            l.operatorName.isEmpty() ? caozuoyuan : l.operatorName, now,
+            pay.value("账户支付"), pay.value("现金收入"), pay.value("代金卷"),
+            pay.value("信用卡收取"), pay.value("收款方式"), done.total, pay.value("签单人"),
+            l.rate, sale.card.isEmpty() ? QVariant() : QVariant(sale.card), unitCost,
+            lineCost(unitCost, l.quantity)};
     }
+    // One statement for the lines on a server, one prepared insert per line on SQLite.
+    db.insertRows(QStringLiteral("销售明细表"), columns, rows);
 
     if (!sale.card.isEmpty())
         members::creditPoints(db, sale.card, done.total);

@@ -3,6 +3,11 @@
 #include "store/dailynumber.h"
 #include "store/rowwriter.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 namespace stock {
 
 using store::Database;
@@ -87,6 +92,123 @@ StockLevel movingAverage(const StockLevel &before, Money quantity, Money amount,
 }
 
 void sell(Database &db, const QString &name, Money quantity) { moveAtCost(db, name, -quantity); }
+
+namespace {
+
+// A name as the stored "=" compares it: ASCII letters without case.
+QString folded(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+// Statements name at most this many rows, well inside every engine's parameter limit.
+constexpr qsizetype kChunk = 400;
+
+} // namespace
+
+QList<std::optional<Money>> sellAll(Database &db, const QList<SaleMove> &lines)
+{
+    struct Row
+    {
+        QString key;  // the name as stored, which the update finds the row by
+        QString name; // as the last line spells it: a sale writes its own spelling
+        std::optional<Money> unitCost;
+        Money onHand, value;
+        bool stored = false;
+    };
+    QList<Row> rows;
+    QStringList names;
+    QSet<QString> asked;
+    for (const SaleMove &l : lines)
+        if (!asked.contains(folded(l.name))) {
+            asked.insert(folded(l.name));
+            names << l.name;
+        }
+    QHash<QString, qsizetype> byName; // folded name: index in rows
+    for (qsizetype from = 0; from < names.size(); from += kChunk) {
+        QStringList marks;
+        store::Params p;
+        for (qsizetype i = from; i < std::min(from + kChunk, names.size()); ++i) {
+            marks << QStringLiteral(":n%1").arg(i - from);
+            p.add(QStringLiteral("n%1").arg(i - from), names[i]);
+        }
+        store::Query q = db.query(
+            QStringLiteral("select 品名, 当前库存, 库存总额, 单位成本 from 库存总表 where 品名 in (%1)")
+                .arg(marks.join(u',')),
+            p);
+        for (q.first(); !q.eof(); q.next()) {
+            const QString key = folded(q.text("品名"));
+            if (byName.contains(key))
+                continue; // the first row of a name is the one a sale moves
+            Row r;
+            r.key = q.text("品名");
+            r.name = r.key;
+            if (!q.isNull("单位成本"))
+                r.unitCost = q.money("单位成本");
+            r.onHand = q.money("当前库存");
+            r.value = q.money("库存总额");
+            r.stored = true;
+            byName.insert(key, rows.size());
+            rows << r;
+        }
+    }
+
+    // Line by line, as one sale after the other moves the row.
+    QList<std::optional<Money>> costs;
+    costs.reserve(lines.size());
+    for (const SaleMove &l : lines) {
+        const QString key = folded(l.name);
+        auto it = byName.find(key);
+        if (it == byName.end()) {
+            Row r;
+            r.name = l.name;
+            it = byName.insert(key, rows.size());
+            rows << r;
+        }
+        Row &r = rows[*it];
+        r.name = l.name;
+        costs << r.unitCost;
+        r.value += r.unitCost.value_or(Money()) * -l.quantity;
+        r.onHand -= l.quantity;
+    }
+
+    QList<const Row *> stored;
+    QList<QVariantList> added;
+    for (const Row &r : std::as_const(rows)) {
+        if (r.stored)
+            stored << &r;
+        else
+            added << QVariantList{r.name, QVariant::fromValue(r.onHand), QVariant::fromValue(r.value)};
+    }
+    for (qsizetype from = 0; from < stored.size(); from += kChunk) {
+        QString spelling, onHand, value;
+        QStringList keys;
+        store::Params p;
+        for (qsizetype i = from; i < std::min(from + kChunk, stored.size()); ++i) {
+            const QString n = QString::number(i - from);
+            spelling += QStringLiteral(" when :k%1 then cast(:s%1 as text)").arg(n);
+            onHand += QStringLiteral(" when :k%1 then cast(:a%1 as numeric)").arg(n);
+            value += QStringLiteral(" when :k%1 then cast(:b%1 as numeric)").arg(n);
+            keys << QStringLiteral(":k") + n;
+            p.add(QStringLiteral("k") + n, stored[i]->key)
+                .add(QStringLiteral("s") + n, stored[i]->name)
+                .add(QStringLiteral("a") + n, QVariant::fromValue(stored[i]->onHand))
+                .add(QStringLiteral("b") + n, QVariant::fromValue(stored[i]->value));
+        }
+        db.exec(QStringLiteral("update 库存总表 set 品名=case 品名%1 end, 当前库存=case 品名%2 end, "
+                               "库存总额=case 品名%3 end where 品名 in (%4)")
+                    .arg(spelling, onHand, value, keys.join(u',')),
+                p);
+    }
+    db.insertRows(QStringLiteral("库存总表"),
+                  {QStringLiteral("品名"), QStringLiteral("当前库存"), QStringLiteral("库存总额")},
+                  added);
+    return costs;
+}
 
 void takeBack(Database &db, const QString &name, Money quantity) { moveAtCost(db, name, quantity); }
 

@@ -4,7 +4,10 @@
 #include "store/money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 // The inventory moves and the stock documents' numbers, free of widgets. Inventory is kept
 // per product name: one 库存总表 row per 品名.
@@ -34,6 +37,17 @@ StockLevel movingAverage(const StockLevel &before, Money quantity, Money amount,
 // without a row gets one. A customer return puts it back the same way.
 void sell(store::Database &db, const QString &name, Money quantity);
 void takeBack(store::Database &db, const QString &name, Money quantity);
+
+// One line of a sale: `quantity` of `name` leaves stock.
+struct SaleMove
+{
+    QString name;
+    Money quantity;
+};
+// The lines of one sale, each as sell() one after the other would take it, in a few
+// statements whatever their number. Returns each line's 单位成本 before it left (nothing
+// where the row has none or there is no row).
+QList<std::optional<Money>> sellAll(store::Database &db, const QList<SaleMove> &lines);
 
 // A stock-in line: the first receipt of a name starts its row at the line's figures and
 // leaves 产品列表.成本 alone; later ones take the moving average and copy the new cost to

@@ -87,6 +87,26 @@ QString displayText(ColumnType type, const QVariant &stored);
 QString displayText(const QString &fieldName, const QVariant &stored);
 Money toMoney(const QVariant &stored, const QString &fieldName = {});
 
+// One prepared statement of an engine, reused for every run. Values come in the order of the
+// statement's "?" marks.
+class Statement
+{
+public:
+    virtual ~Statement() = default;
+    // Runs the statement; false on failure (error() says which).
+    virtual bool exec(const QVariantList &values) = 0;
+    // The result's column names, as the schema spells them.
+    virtual QStringList fields() const = 0;
+    // The next row as SQLite would hand it over; false at the end or on failure.
+    virtual bool next(QVariantList &row) = 0;
+    virtual int affected() const = 0;
+    virtual QSqlError error() const = 0;
+    // Ends the run and frees its rows; the statement stays prepared.
+    virtual void finish() = 0;
+};
+
+class Dialect;
+
 // One connection. Statements take ":name" parameters; each distinct statement is translated
 // and prepared once. Every failure throws store::Error with the engine's text.
 class Database : public QObject
@@ -109,7 +129,9 @@ public:
     void requireWritable() const;
     QString description() const { return m_description; }
     QString filePath() const { return m_file; }
-    Engine engine() const { return m_engine; }
+    Engine engine() const;
+    // What differs on the open engine.
+    const Dialect &dialect() const { return *m_dialect; }
     QSqlDatabase handle() const;
 
     Query query(const QString &sql, const Params &params = {});
@@ -164,35 +186,16 @@ private:
     // `patient`: waits for a restarting server to take connections again (a few tries over
     // several seconds) instead of failing at once.
     void reconnect(bool patient);
-    QStringList fieldNamesOf(const QSqlQuery &q) const;
-    // The engine's failure as our error: its kind read from the engine's code, where the code
-    // alone does not tell it from the statement and the file, never from the engine's words.
+    // Runs a prepared statement with its values; on failure, as run().
+    void execPrepared(Prepared &p, const QVariantList &values, const QString &sql);
     Error errorOf(const QSqlError &e, Stage stage, const QString &sql = {}) const;
     [[noreturn]] void fail(const QSqlError &e, Stage stage = Stage::Run,
                            const QString &sql = {}) const;
-    // SQLite reports a missing table or column as a plain error: the statement's tables and
-    // columns are looked for in the file.
-    ErrorKind missingInFile(const QString &sql, const QString &text, QString *subject) const;
-    // Whether the server connection is gone (libpq's own state; it reports no code for it).
-    bool serverConnectionBad() const;
-    // Why a server connection could not be made: the server answers (the login was refused)
-    // or it does not (it is down, restarting, or out of reach).
-    ErrorKind whyNoServer(const QString &connectionString) const;
-    QSqlDatabase connection(const QString &driver);
-    // A value as a quoted literal of no type, for a statement sent as text to the server.
-    QString literal(const QVariant &value) const;
-    void openPostgres(const QString &connectionString);
-    // Writers of a PostgreSQL database take turns; see begin().
-    void lockWriters();
-    static constexpr qint64 kWriterLock = 0x53484f50; // "SHOP"
-    enum class Kind : char { Plain, Decimal, Stamp };
-    QList<Kind> kindsOf(const QSqlQuery &q) const;
-    static void normalize(QVariantList &row, const QList<Kind> &kinds);
 
     QString m_name;
     QString m_description;
     QString m_file;
-    Engine m_engine = Engine::Sqlite;
+    const Dialect *m_dialect;
     bool m_inTransaction = false;
     bool m_lost = false;
     // Most recently used first; the cache points into it.
@@ -207,42 +210,33 @@ private:
 
 struct Database::Prepared
 {
-    QSqlQuery query;
+    std::unique_ptr<Statement> statement;
     QStringList names;
-    QString direct;         // PostgreSQL: the text the values are put into
-    QList<qsizetype> marks; // where each value goes
 };
 
 template<typename F>
 QStringList Database::forEachRow(const QString &sql, const Params &params, F &&onRow)
 {
     const std::shared_ptr<Prepared> p = run(sql, params);
-    QSqlQuery &q = p->query;
+    Statement &s = *p->statement;
     // Finished however this ends: an unfinished statement keeps its read lock on the file.
     struct Finish
     {
-        QSqlQuery &q;
-        ~Finish() { q.finish(); }
-    } finish{q};
-    const QStringList fields = fieldNamesOf(q);
-    const QList<Kind> kinds = kindsOf(q);
-    const int n = int(fields.size());
+        Statement &s;
+        ~Finish() { s.finish(); }
+    } finish{s};
+    const QStringList fields = s.fields();
     bool stopped = false;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << q.value(i);
-        if (!kinds.isEmpty())
-            normalize(row, kinds);
+    QVariantList row;
+    while (s.next(row)) {
         if (!onRow(row)) {
             stopped = true;
             break;
         }
     }
     // A read that broke off midway is a failure, not a shorter result.
-    if (!stopped && q.lastError().isValid())
-        fail(q.lastError(), Stage::Run, sql);
+    if (!stopped && s.error().isValid())
+        fail(s.error(), Stage::Run, sql);
     return fields;
 }
 

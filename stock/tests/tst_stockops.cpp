@@ -82,6 +82,62 @@ private slots:
         QCOMPARE(db.query("select * from 产品列表 where 品名='雪碧'").text("成本"), QString("4"));
     }
 
+    // A sale's lines taken out together leave every row, and read every cost, as selling
+    // them one after the other does.
+    void sellAllAsOneByOne_data()
+    {
+        QTest::addColumn<QStringList>("lines"); // 品名 数量
+        QTest::newRow("two names") << QStringList{"可乐 2", "雪碧 1.5"};
+        QTest::newRow("one name twice, letter case aside") << QStringList{"Cola 1", "COLA 3", "cola 0.5"};
+        QTest::newRow("a name without a row, twice") << QStringList{"新品 1", "新品 2"};
+        QTest::newRow("a row without a cost") << QStringList{"无价 3"};
+        QTest::newRow("rounded per line") << QStringList{"三分 1", "三分 1", "三分 0.0001"};
+        QTest::newRow("a customer return's negative line") << QStringList{"可乐 -2", "可乐 5"};
+    }
+    void sellAllAsOneByOne()
+    {
+        QFETCH(QStringList, lines);
+        ShopFixture f;
+        auto &db = f.db();
+        stock::receive(db, "可乐", m("5"), m("10"), m("50"));
+        stock::receive(db, "雪碧", m("3"), m("4"), m("12"));
+        stock::receive(db, "Cola", m("2.5"), m("10"), m("25"));
+        stock::receive(db, "三分", m("3.3333"), m("3"), m("10"));
+        db.exec("insert into 库存总表 (品名, 当前库存, 库存总额) values ('无价', :q, :v)",
+                {{"q", m("7")}, {"v", m("0")}});
+        QList<stock::SaleMove> moves;
+        for (const QString &l : lines)
+            moves << stock::SaleMove{l.section(' ', 0, 0), m(l.section(' ', 1, 1))};
+        const auto rows = [&] {
+            QStringList out;
+            store::Query q = db.query("select 品名, 当前库存, 库存总额, 单位成本 from 库存总表 order by 品名");
+            for (q.first(); !q.eof(); q.next())
+                out << q.text("品名") + ' ' + q.text("当前库存") + ' ' + q.text("库存总额") + ' '
+                           + q.text("单位成本");
+            return out;
+        };
+
+        QStringList oneByOne;
+        QStringList expectedCosts;
+        {
+            store::Transaction tx(db);
+            for (const stock::SaleMove &l : moves) {
+                const store::Query c = db.query("select 单位成本 from 库存总表 where 品名=:n", {{"n", l.name}});
+                expectedCosts << (c.isEmpty() || c.isNull("单位成本") ? QString("-") : c.text("单位成本"));
+                stock::sell(db, l.name, l.quantity);
+            }
+            oneByOne = rows();
+        } // rolled back
+
+        store::Transaction tx(db);
+        const QList<std::optional<store::Money>> costs = stock::sellAll(db, moves);
+        QStringList got;
+        for (const auto &c : costs)
+            got << (c ? c->toString() : QString("-"));
+        QCOMPARE(got, expectedCosts);
+        QCOMPARE(rows(), oneByOne);
+    }
+
     // A stock-in counts the documents of both kinds, a stock-out only its own.
     void documentNumbers_data()
     {
