@@ -1,6 +1,5 @@
 #include "closeops.h"
 
-#include "stock/products.h"
 #include "store/audit.h"
 #include "store/dialect.h"
 #include "store/runtime.h"
