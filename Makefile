@@ -1,7 +1,7 @@
 # Two commands: `make run` and `make test`. Both install missing Debian packages first.
 PKGS := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql \
         fonts-noto-cjk qt6-translations-l10n libbenchmark-dev libsqlite3-dev sqlite3 \
-        qt6-charts-dev libfreexl-dev libxlsxwriter-dev locales
+        qt6-charts-dev libfreexl-dev libxlsxwriter-dev zlib1g-dev locales
 BUILD := build
 JOBS ?= 2
 
