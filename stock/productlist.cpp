@@ -9,7 +9,7 @@
 #include "store/productindex.h"
 #include "store/recordset.h"
 #include "ui/grid.h"
-#include "sheets/exportfromwindow.h"
+#include "ui/exportfromwindow.h"
 #include "ui/messages.h"
 #include "ui/windows.h"
 

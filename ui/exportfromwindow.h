@@ -1,12 +1,12 @@
 #pragma once
 
-#include "exchange.h"
+#include "sheets/exchange.h"
 
-#include "ui/messages.h"
+#include "messages.h"
 
 #include <memory>
 
-// For the list windows only: the export itself stays free of widgets in exchange.h.
+// For the list windows: the export itself stays free of widgets in sheets/exchange.h.
 namespace sheets {
 
 // Writes the list's rows to `path` behind a cancellable progress box, then says how it went:
