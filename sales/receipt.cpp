@@ -36,7 +36,7 @@ ui::ReportLayout ReceiptLayout::report() const
     ui::ReportLayout r;
     r.pageMm = QSizeF(WidthMm, ui::ReportLayout::pxToMm(heightPx));
     r.docName = QStringLiteral("小票");
-    r.pages = {ui::ReportPage{texts, {}}};
+    r.pages = {ui::ReportPage{texts, {}, {}}};
     return r;
 }
 

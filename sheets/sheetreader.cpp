@@ -87,8 +87,6 @@ void Sheet::set(int row, int column, const QString &text)
 
 namespace {
 
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
 [[noreturn]] void unreadable(const QString &path, const QString &reason)

@@ -23,7 +23,7 @@ public:
         QString kind; // "info", "ask", "error", "open", "save", "preview", "progress"
         QString text;
         QString caption;
-        QString dir; // where a file dialog starts
+        QString dir = {}; // where a file dialog starts
         bool asksOverwrite = true; // a save dialog's question before replacing a file
     };
     QList<Shown> shown;

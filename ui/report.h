@@ -72,7 +72,7 @@ struct ReportColumn
     double x = 0;      // pixels from the page's left edge
     double width = 80;
     bool alignRight = false;
-    QString field;     // the result field shown, for addRows()
+    QString field = {}; // the result field shown, for addRows()
 };
 
 // Detail texts keep to their line: a long one is cut short rather than run into the next.

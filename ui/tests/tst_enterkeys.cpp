@@ -25,7 +25,9 @@ struct Form
             v->addWidget(w);
         window.show();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window);
+        // Without a window manager the window may never become active; the keys still arrive.
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the test window is not active");
     }
 };
 } // namespace
