@@ -7,6 +7,7 @@
 #include "store/audit.h"
 #include "store/dailynumber.h"
 #include "store/runtime.h"
+#include "store/sqltext.h"
 
 #include <QHash>
 
@@ -79,16 +80,6 @@ void takeStoredValue(Database &db, const QString &card, Money amount)
     members::spendStoredValue(db, card, amount);
 }
 
-// A barcode as the stored "=" compares it: ASCII letters without case.
-QString foldedCode(const QString &code)
-{
-    QString out = code;
-    for (QChar &c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return out;
-}
-
 // The catalogue's 成本 of the first product with each barcode, the cost of a line whose name
 // has no stock row (or one without a cost) yet; a barcode no product has is missing.
 QHash<QString, Money> costsOfProducts(Database &db, const QStringList &barcodes)
@@ -106,8 +97,8 @@ QHash<QString, Money> costsOfProducts(Database &db, const QStringList &barcodes)
                                .arg(marks.join(u',')),
                            p);
         for (q.first(); !q.eof(); q.next())
-            if (!costs.contains(foldedCode(q.text("条形码"))))
-                costs.insert(foldedCode(q.text("条形码")), q.money("成本"));
+            if (!costs.contains(store::foldedAscii(q.text("条形码"))))
+                costs.insert(store::foldedAscii(q.text("条形码")), q.money("成本"));
     }
     return costs;
 }
@@ -207,7 +198,8 @@ SettledSale settle(Database &db, const Sale &sale, const QDateTime &now,
     rows.reserve(done.lines.size());
     for (qsizetype i = 0; i < done.lines.size(); ++i) {
         const SaleLine &l = done.lines[i];
-        const Money unitCost = costs[i] ? *costs[i] : productCosts.value(foldedCode(l.barcode));
+        const Money unitCost =
+            costs[i] ? *costs[i] : productCosts.value(store::foldedAscii(l.barcode));
         rows << QVariantList{
             l.name, l.model, l.barcode, l.unit, l.price, done.saleNo, l.quantity, l.amount,
             // The basket leaves the operator empty; the sale is the logged-in cashier's.

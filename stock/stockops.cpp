@@ -2,6 +2,7 @@
 
 #include "store/dailynumber.h"
 #include "store/rowwriter.h"
+#include "store/sqltext.h"
 
 #include <QHash>
 #include <QSet>
@@ -95,16 +96,6 @@ void sell(Database &db, const QString &name, Money quantity) { moveAtCost(db, na
 
 namespace {
 
-// A name as the stored "=" compares it: ASCII letters without case.
-QString folded(const QString &name)
-{
-    QString out = name;
-    for (QChar &c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return out;
-}
-
 // Statements name at most this many rows, well inside every engine's parameter limit.
 constexpr qsizetype kChunk = 400;
 
@@ -124,8 +115,8 @@ QList<std::optional<Money>> sellAll(Database &db, const QList<SaleMove> &lines)
     QStringList names;
     QSet<QString> asked;
     for (const SaleMove &l : lines)
-        if (!asked.contains(folded(l.name))) {
-            asked.insert(folded(l.name));
+        if (!asked.contains(store::foldedAscii(l.name))) {
+            asked.insert(store::foldedAscii(l.name));
             names << l.name;
         }
     QHash<QString, qsizetype> byName; // folded name: index in rows
@@ -141,7 +132,7 @@ QList<std::optional<Money>> sellAll(Database &db, const QList<SaleMove> &lines)
                 .arg(marks.join(u',')),
             p);
         for (q.first(); !q.eof(); q.next()) {
-            const QString key = folded(q.text("品名"));
+            const QString key = store::foldedAscii(q.text("品名"));
             if (byName.contains(key))
                 continue; // the first row of a name is the one a sale moves
             Row r;
@@ -161,7 +152,7 @@ QList<std::optional<Money>> sellAll(Database &db, const QList<SaleMove> &lines)
     QList<std::optional<Money>> costs;
     costs.reserve(lines.size());
     for (const SaleMove &l : lines) {
-        const QString key = folded(l.name);
+        const QString key = store::foldedAscii(l.name);
         auto it = byName.find(key);
         if (it == byName.end()) {
             Row r;

@@ -73,16 +73,6 @@ ErrorKind whyNoServer(const QString &cs)
     }
 }
 
-QStringList namesOf(ErrorKind kind, const QString &sql)
-{
-    const QStringList tables = tablesIn(sql);
-    if (kind == ErrorKind::MissingTable)
-        return tables;
-    QStringList names = namesIn(sql);
-    names.removeIf([&](const QString &n) { return tables.contains(n, Qt::CaseInsensitive); });
-    return names;
-}
-
 enum class Kind : char { Plain, Decimal, Stamp };
 
 // What SQLite would hand over: a decimal as plain text without trailing zeros, a timestamp as
@@ -465,7 +455,7 @@ public:
         // libpq reports a dropped connection without a code.
         if (kind == ErrorKind::Other && code.isEmpty() && connectionBad(db))
             kind = ErrorKind::ConnectionLost;
-        return Error(t, kind, code, subjectIn(kind, t, namesOf(kind, sql)));
+        return Error(t, kind, code, subjectIn(kind, t, namesConcerned(kind, sql)));
     }
 
     bool reconnects() const override { return true; }

@@ -40,18 +40,6 @@ sqlite3 *sqliteOf(const QSqlDatabase &db)
                : nullptr;
 }
 
-// The names of a statement a failure of this kind can be about: its tables for a missing
-// table, its other names for a column.
-QStringList namesOf(ErrorKind kind, const QString &sql)
-{
-    const QStringList tables = tablesIn(sql);
-    if (kind == ErrorKind::MissingTable)
-        return tables;
-    QStringList names = namesIn(sql);
-    names.removeIf([&](const QString &n) { return tables.contains(n, Qt::CaseInsensitive); });
-    return names;
-}
-
 // SQLite reports a missing table or column as a plain error: the statement's tables and
 // columns are looked for in the file.
 ErrorKind missingInFile(const QSqlDatabase &db, const QString &sql, const QString &text,
@@ -78,7 +66,7 @@ ErrorKind missingInFile(const QSqlDatabase &db, const QString &sql, const QStrin
                 inFile << q.value(0).toString().toLower();
     }
     const QString named =
-        subjectIn(ErrorKind::MissingColumn, text, namesOf(ErrorKind::MissingColumn, sql));
+        subjectIn(ErrorKind::MissingColumn, text, namesConcerned(ErrorKind::MissingColumn, sql));
     if (!named.isEmpty() && !inFile.contains(named.toLower())) {
         *subject = named;
         return ErrorKind::MissingColumn;
@@ -214,7 +202,7 @@ public:
         if (kind == ErrorKind::Other && stage == Stage::Prepare && code == u"1")
             kind = missingInFile(db, sql, t, &subject);
         if (subject.isEmpty())
-            subject = subjectIn(kind, t, namesOf(kind, sql));
+            subject = subjectIn(kind, t, namesConcerned(kind, sql));
         return Error(t, kind, code, subject);
     }
 

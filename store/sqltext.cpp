@@ -277,4 +277,23 @@ QStringList tablesIn(const QString &sql)
     return out;
 }
 
+QStringList namesConcerned(ErrorKind kind, const QString &sql)
+{
+    const QStringList tables = tablesIn(sql);
+    if (kind == ErrorKind::MissingTable)
+        return tables;
+    QStringList names = namesIn(sql);
+    names.removeIf([&](const QString &n) { return tables.contains(n, Qt::CaseInsensitive); });
+    return names;
+}
+
+QString foldedAscii(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
 } // namespace store

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -49,5 +51,12 @@ struct SqlToken
 QList<SqlToken> sqlTokens(const QString &sql);
 // The name a token stands for, quotes taken off; empty for a token that is no name.
 QString sqlName(const QString &sql, const SqlToken &t);
+
+// The names of a statement a failure of this kind can be about: its tables for a missing
+// table, its other names for a column.
+QStringList namesConcerned(ErrorKind kind, const QString &sql);
+
+// A text as the stored "=" compares it: ASCII letters without case.
+QString foldedAscii(const QString &text);
 
 } // namespace store
